@@ -112,13 +112,14 @@ class RecordingWorldClient final : public HalvoWorldClient {
     fill("getSoundVolume", {volume});
     return result;
   }
-  // The block's contents are recorded as floats, after the block's address.
+  // The block lives on the library's stack, so its contents are recorded, not its address:
+  // what the engine is handed to read, and what the block held before the engine fills it.
   int32_t setSoundfieldRotation(int32_t id, const float* wxyz) override {
-    return record("setSoundfieldRotation",
-                  {id, ptr(wxyz), f(wxyz[0]), f(wxyz[1]), f(wxyz[2]), f(wxyz[3])});
+    return record("setSoundfieldRotation", {id, f(wxyz[0]), f(wxyz[1]), f(wxyz[2]), f(wxyz[3])});
   }
   int32_t getSoundfieldRotation(int32_t id, float* wxyz) override {
-    const int32_t result = record("getSoundfieldRotation", {id, ptr(wxyz)});
+    const int32_t result =
+        record("getSoundfieldRotation", {id, f(wxyz[0]), f(wxyz[1]), f(wxyz[2]), f(wxyz[3])});
     fill("getSoundfieldRotation", {&wxyz[0], &wxyz[1], &wxyz[2], &wxyz[3]});
     return result;
   }
