@@ -1,0 +1,52 @@
+// Codes and constants of the host reference engine (the libhalvo.so built from reference_engine/).
+// A program that drives the engine, directly or through libhalvo_client, can use these names for
+// the values it passes and the results it gets.
+#pragma once
+
+// ---- Results: 0 is success; every failure is one of these negative codes. ----
+#define HALVO_REF_OK 0
+#define HALVO_REF_ERR_UNKNOWN_FILE (-101)      // no such file under the asset root, or not loaded
+#define HALVO_REF_ERR_UNSUPPORTED_FILE (-102)  // unreadable, empty, or wrong channel count
+#define HALVO_REF_ERR_REFUSED_NAME (-103)      // empty, absolute, or with a ".." component
+#define HALVO_REF_ERR_UNKNOWN_ID (-104)        // no source has this id
+#define HALVO_REF_ERR_WRONG_KIND (-105)        // the source is not of the kind the call needs
+#define HALVO_REF_ERR_BAD_PARAMETER (-106)     // null pointer, NaN/infinity, out-of-range value
+#define HALVO_REF_ERR_NOT_INITIALISED (-107)   // update() before a successful init(0)
+#define HALVO_REF_ERR_JNI (-108)               // the Java object's toString() failed
+
+// ---- Version and timing. ----
+#define HALVO_REF_VERSION_MAJOR 1
+#define HALVO_REF_VERSION_MINOR 0
+#define HALVO_REF_SAMPLE_RATE 48000
+#define HALVO_REF_DEFAULT_FRAMES_PER_SECOND 60
+
+// ---- Distance roll-off models (setSoundObjectDistanceRolloffModel). ----
+#define HALVO_REF_ROLLOFF_LOGARITHMIC 0  // min/d between min and max distance, held beyond
+#define HALVO_REF_ROLLOFF_LINEAR 1       // 1 at min distance, falling linearly to 0 at max
+#define HALVO_REF_ROLLOFF_NONE 2         // no distance attenuation
+
+// ---- Surface materials (setRoomProperties). ----
+#define HALVO_REF_MATERIAL_TRANSPARENT 0
+#define HALVO_REF_MATERIAL_ACOUSTIC_CEILING_TILES 1
+#define HALVO_REF_MATERIAL_BRICK_BARE 2
+#define HALVO_REF_MATERIAL_BRICK_PAINTED 3
+#define HALVO_REF_MATERIAL_CONCRETE_BLOCK_COARSE 4
+#define HALVO_REF_MATERIAL_CONCRETE_BLOCK_PAINTED 5
+#define HALVO_REF_MATERIAL_CURTAIN_HEAVY 6
+#define HALVO_REF_MATERIAL_FIBERGLASS_INSULATION 7
+#define HALVO_REF_MATERIAL_GLASS_THIN 8
+#define HALVO_REF_MATERIAL_GLASS_THICK 9
+#define HALVO_REF_MATERIAL_GRASS 10
+#define HALVO_REF_MATERIAL_LINOLEUM_ON_CONCRETE 11
+#define HALVO_REF_MATERIAL_MARBLE 12
+#define HALVO_REF_MATERIAL_METAL 13
+#define HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE 14
+#define HALVO_REF_MATERIAL_PLASTER_ROUGH 15
+#define HALVO_REF_MATERIAL_PLASTER_SMOOTH 16
+#define HALVO_REF_MATERIAL_PLYWOOD_PANEL 17
+#define HALVO_REF_MATERIAL_POLISHED_CONCRETE_OR_TILE 18
+#define HALVO_REF_MATERIAL_SHEETROCK 19
+#define HALVO_REF_MATERIAL_WATER_OR_ICE_SURFACE 20
+#define HALVO_REF_MATERIAL_WOOD_CEILING 21
+#define HALVO_REF_MATERIAL_WOOD_PANEL 22
+#define HALVO_REF_MATERIAL_COUNT 23

@@ -1,0 +1,23 @@
+// The engine's settings, read from the environment when a world client is initialised:
+//   HALVO_OUTPUT_WAV          path of a WAV file that receives the mix (unset: discard it)
+//   HALVO_OUTPUT_WAV_FORMAT   "float" (32-bit float, the default) or "pcm16"
+//   HALVO_FRAMES_PER_SECOND   application frames per second, 1..1000 (default 60); each update
+//                             renders 48000 / fps samples, rounded
+#pragma once
+
+#include <string>
+
+#include "halvo_reference.h"
+
+namespace halvo_ref {
+
+struct EngineConfig {
+  std::string output_path;
+  bool output_pcm16 = false;
+  int frames_per_update = HALVO_REF_SAMPLE_RATE / HALVO_REF_DEFAULT_FRAMES_PER_SECOND;
+};
+
+// The configuration from the environment; false if a variable is set to something invalid.
+bool read_engine_config(EngineConfig* config);
+
+}  // namespace halvo_ref

@@ -1,0 +1,322 @@
+#include "reference_world_client.h"
+
+#include <cmath>
+
+namespace halvo_ref {
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+bool finite(float a, float b = 0, float c = 0) {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+bool accepts(SourceKind kind, size_t channels) {
+  return kind == SourceKind::kSoundfield ? channels == 4 : (channels == 1 || channels == 2);
+}
+
+}  // namespace
+
+int32_t ReferenceWorldClient::init(int32_t mode) {
+  Lock lock(mutex_);
+  if (mode != 0) return 0;
+  if (initialised_) return 1;
+  if (!read_engine_config(&config_)) return 0;
+  const auto block = static_cast<size_t>(config_.frames_per_update);
+  mix_left_.assign(block, 0.0f);
+  mix_right_.assign(block, 0.0f);
+  reverb_ = std::make_unique<Reverb>(config_.frames_per_update);
+  configure_reverb();
+  if (!config_.output_path.empty() &&
+      !output_.open(config_.output_path, config_.output_pcm16, config_.frames_per_update)) {
+    return 0;
+  }
+  initialised_ = true;
+  return 1;
+}
+
+int32_t ReferenceWorldClient::create_source(SourceKind kind, const char* filename) {
+  Lock lock(mutex_);
+  std::shared_ptr<const SoundData> data;
+  const int32_t loaded = bank_.load(filename, &data);
+  if (loaded != HALVO_REF_OK) return loaded;
+  if (!accepts(kind, data->channels.size())) return HALVO_REF_ERR_UNSUPPORTED_FILE;
+  Source source;
+  source.kind = kind;
+  source.data = std::move(data);
+  sources_.push_back(std::move(source));
+  return static_cast<int32_t>(sources_.size() - 1);
+}
+
+int32_t ReferenceWorldClient::createSoundObject(const char* filename) {
+  return create_source(SourceKind::kObject, filename);
+}
+int32_t ReferenceWorldClient::createSoundfield(const char* filename) {
+  return create_source(SourceKind::kSoundfield, filename);
+}
+int32_t ReferenceWorldClient::createSoundChannel(const char* filename) {
+  return create_source(SourceKind::kChannel, filename);
+}
+
+HalvoVersion ReferenceWorldClient::getVersion() {
+  return HalvoVersion{HALVO_REF_VERSION_MAJOR, HALVO_REF_VERSION_MINOR};
+}
+
+int32_t ReferenceWorldClient::find(int32_t id, Source** source) {
+  if (id < 0 || static_cast<size_t>(id) >= sources_.size()) return HALVO_REF_ERR_UNKNOWN_ID;
+  *source = &sources_[static_cast<size_t>(id)];
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::find_kind(int32_t id, SourceKind kind, Source** source) {
+  const int32_t found = find(id, source);
+  if (found != HALVO_REF_OK) return found;
+  return (*source)->kind == kind ? HALVO_REF_OK : HALVO_REF_ERR_WRONG_KIND;
+}
+
+int32_t ReferenceWorldClient::isSoundPlaying(int32_t id) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find(id, &source);
+  if (found != HALVO_REF_OK) return found;
+  return source->state == PlayState::kPlaying ? 1 : 0;
+}
+
+int32_t ReferenceWorldClient::pause() {
+  Lock lock(mutex_);
+  paused_ = true;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::resume() {
+  Lock lock(mutex_);
+  paused_ = false;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::playSound(int32_t id, int32_t looping) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find(id, &source);
+  if (found != HALVO_REF_OK) return found;
+  source->state = PlayState::kPlaying;
+  source->looping = looping != 0;
+  source->cursor = 0;
+  source->has_last_gains = false;  // a new start has nothing to ramp from
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::pauseSound(int32_t id) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find(id, &source);
+  if (found != HALVO_REF_OK) return found;
+  if (source->state == PlayState::kPlaying) source->state = PlayState::kPaused;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::resumeSound(int32_t id) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find(id, &source);
+  if (found != HALVO_REF_OK) return found;
+  if (source->state == PlayState::kPaused) source->state = PlayState::kPlaying;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::stopSound(int32_t id) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find(id, &source);
+  if (found != HALVO_REF_OK) return found;
+  source->state = PlayState::kStopped;
+  source->cursor = 0;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::preloadSoundfile(const char* filename) {
+  Lock lock(mutex_);
+  std::shared_ptr<const SoundData> data;
+  return bank_.load(filename, &data);
+}
+
+int32_t ReferenceWorldClient::unloadSoundfile(const char* filename) {
+  Lock lock(mutex_);
+  return bank_.unload(filename);
+}
+
+int32_t ReferenceWorldClient::setSoundVolume(int32_t id, float volume) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find(id, &source);
+  if (found != HALVO_REF_OK) return found;
+  if (!finite(volume) || volume < 0) return HALVO_REF_ERR_BAD_PARAMETER;
+  source->volume = volume;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::getSoundVolume(int32_t id, float* volume) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find(id, &source);
+  if (found != HALVO_REF_OK) return found;
+  if (volume == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
+  *volume = source->volume;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::setSoundObjectPosition(int32_t id, float x, float y, float z) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find_kind(id, SourceKind::kObject, &source);
+  if (found != HALVO_REF_OK) return found;
+  if (!finite(x, y, z)) return HALVO_REF_ERR_BAD_PARAMETER;
+  source->position = Vec3{x, y, z};
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::getSoundObjectPosition(int32_t id, float* x, float* y, float* z) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find_kind(id, SourceKind::kObject, &source);
+  if (found != HALVO_REF_OK) return found;
+  if (x == nullptr || y == nullptr || z == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
+  *x = source->position.x;
+  *y = source->position.y;
+  *z = source->position.z;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::setSoundObjectDistanceRolloffModel(int32_t id, int32_t model,
+                                                                 float min_distance,
+                                                                 float max_distance) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find_kind(id, SourceKind::kObject, &source);
+  if (found != HALVO_REF_OK) return found;
+  const Rolloff rolloff{model, min_distance, max_distance};
+  if (!valid_rolloff(rolloff)) return HALVO_REF_ERR_BAD_PARAMETER;
+  source->rolloff = rolloff;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::setSoundfieldRotation(int32_t id, const float* wxyz) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find_kind(id, SourceKind::kSoundfield, &source);
+  if (found != HALVO_REF_OK) return found;
+  Quat rotation;
+  if (wxyz == nullptr || !normalised(wxyz[0], wxyz[1], wxyz[2], wxyz[3], &rotation)) {
+    return HALVO_REF_ERR_BAD_PARAMETER;
+  }
+  source->rotation = rotation;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::getSoundfieldRotation(int32_t id, float* wxyz) {
+  Lock lock(mutex_);
+  Source* source = nullptr;
+  const int32_t found = find_kind(id, SourceKind::kSoundfield, &source);
+  if (found != HALVO_REF_OK) return found;
+  if (wxyz == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
+  wxyz[0] = source->rotation.w;
+  wxyz[1] = source->rotation.x;
+  wxyz[2] = source->rotation.y;
+  wxyz[3] = source->rotation.z;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::setHeadPosition(float x, float y, float z) {
+  Lock lock(mutex_);
+  if (!finite(x, y, z)) return HALVO_REF_ERR_BAD_PARAMETER;
+  head_position_ = Vec3{x, y, z};
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::getHeadPosition(float* x, float* y, float* z) {
+  Lock lock(mutex_);
+  if (x == nullptr || y == nullptr || z == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
+  *x = head_position_.x;
+  *y = head_position_.y;
+  *z = head_position_.z;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::setHeadRotation(float x, float y, float z, float w) {
+  Lock lock(mutex_);
+  Quat rotation;
+  if (!normalised(w, x, y, z, &rotation)) return HALVO_REF_ERR_BAD_PARAMETER;
+  head_rotation_ = rotation;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::getHeadRotation(float* x, float* y, float* z, float* w) {
+  Lock lock(mutex_);
+  if (x == nullptr || y == nullptr || z == nullptr || w == nullptr) {
+    return HALVO_REF_ERR_BAD_PARAMETER;
+  }
+  *x = head_rotation_.x;
+  *y = head_rotation_.y;
+  *z = head_rotation_.z;
+  *w = head_rotation_.w;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::enableRoom(int32_t enable) {
+  Lock lock(mutex_);
+  const bool on = enable != 0;
+  if (on && !room_enabled_ && reverb_) reverb_->clear();  // no stale tail from an earlier room
+  room_enabled_ = on;
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::setRoomProperties(float size_x, float size_y, float size_z,
+                                                int32_t wall_material, int32_t ceiling_material,
+                                                int32_t floor_material) {
+  Lock lock(mutex_);
+  if (!finite(size_x, size_y, size_z) || size_x <= 0 || size_y <= 0 || size_z <= 0 ||
+      material_absorption(wall_material) < 0 || material_absorption(ceiling_material) < 0 ||
+      material_absorption(floor_material) < 0) {
+    return HALVO_REF_ERR_BAD_PARAMETER;
+  }
+  room_.size_x = size_x;
+  room_.size_y = size_y;
+  room_.size_z = size_z;
+  room_.wall_material = wall_material;
+  room_.ceiling_material = ceiling_material;
+  room_.floor_material = floor_material;
+  configure_reverb();
+  return HALVO_REF_OK;
+}
+
+int32_t ReferenceWorldClient::setRoomReverbAdjustments(float gain, float time_adjust,
+                                                       float brightness_adjust) {
+  Lock lock(mutex_);
+  if (!finite(gain, time_adjust, brightness_adjust) || gain < 0 || time_adjust < 0 ||
+      brightness_adjust < 0) {
+    return HALVO_REF_ERR_BAD_PARAMETER;
+  }
+  room_.gain = gain;
+  room_.time_adjust = time_adjust;
+  room_.brightness_adjust = brightness_adjust;
+  configure_reverb();
+  return HALVO_REF_OK;
+}
+
+void ReferenceWorldClient::configure_reverb() {
+  if (reverb_) reverb_->configure(reverb_seconds(room_), room_.brightness_adjust, room_.gain);
+}
+
+int32_t ReferenceWorldClient::getRenderingDelay() {
+  Lock lock(mutex_);
+  return config_.frames_per_update;
+}
+
+int32_t ReferenceWorldClient::update() {
+  Lock lock(mutex_);
+  if (!initialised_) return HALVO_REF_ERR_NOT_INITIALISED;
+  render_block();
+  return HALVO_REF_OK;
+}
+
+}  // namespace halvo_ref

@@ -1,0 +1,89 @@
+// The reference engine's world client: a scene of sources rendered offline, one application
+// frame per update(), to 48 kHz stereo. Every operation takes the client's mutex, so the client
+// may be called from several threads.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine_api.h"
+#include "engine_config.h"
+#include "reverb.h"
+#include "room_acoustics.h"
+#include "sound_bank.h"
+#include "source.h"
+#include "wav_output.h"
+
+namespace halvo_ref {
+
+class ReferenceWorldClient final : public HalvoWorldClient {
+ public:
+  ReferenceWorldClient() = default;
+  ~ReferenceWorldClient() override = default;
+
+  int32_t init(int32_t mode) override;
+  int32_t createSoundObject(const char* filename) override;
+  int32_t createSoundfield(const char* filename) override;
+  int32_t createSoundChannel(const char* filename) override;
+  HalvoVersion getVersion() override;
+  void reservedOperation7() override {}
+  int32_t enableRoom(int32_t enable) override;
+  void reservedOperation9() override {}
+  int32_t isSoundPlaying(int32_t id) override;
+  int32_t pause() override;
+  int32_t pauseSound(int32_t id) override;
+  int32_t playSound(int32_t id, int32_t looping) override;
+  int32_t preloadSoundfile(const char* filename) override;
+  int32_t resume() override;
+  int32_t resumeSound(int32_t id) override;
+  int32_t setRoomReverbAdjustments(float gain, float time_adjust,
+                                   float brightness_adjust) override;
+  int32_t setSoundObjectDistanceRolloffModel(int32_t id, int32_t model, float min_distance,
+                                             float max_distance) override;
+  int32_t setSoundObjectPosition(int32_t id, float x, float y, float z) override;
+  int32_t getSoundObjectPosition(int32_t id, float* x, float* y, float* z) override;
+  int32_t setSoundVolume(int32_t id, float volume) override;
+  int32_t getSoundVolume(int32_t id, float* volume) override;
+  int32_t setSoundfieldRotation(int32_t id, const float* wxyz) override;
+  int32_t getSoundfieldRotation(int32_t id, float* wxyz) override;
+  int32_t setHeadPosition(float x, float y, float z) override;
+  int32_t getHeadPosition(float* x, float* y, float* z) override;
+  int32_t setHeadRotation(float x, float y, float z, float w) override;
+  int32_t getHeadRotation(float* x, float* y, float* z, float* w) override;
+  int32_t stopSound(int32_t id) override;
+  int32_t unloadSoundfile(const char* filename) override;
+  int32_t getRenderingDelay() override;
+  int32_t setRoomProperties(float size_x, float size_y, float size_z, int32_t wall_material,
+                            int32_t ceiling_material, int32_t floor_material) override;
+  int32_t update() override;
+
+ private:
+  int32_t create_source(SourceKind kind, const char* filename);
+  // The source with this id in *source, or HALVO_REF_ERR_UNKNOWN_ID.
+  int32_t find(int32_t id, Source** source);
+  // As find(), and HALVO_REF_ERR_WRONG_KIND unless the source is of `kind`.
+  int32_t find_kind(int32_t id, SourceKind kind, Source** source);
+  void configure_reverb();
+
+  // Rendering (world_client_render.cpp).
+  SourceGains target_gains(const Source& source) const;
+  void render_source(Source& source);
+  void render_block();
+
+  std::mutex mutex_;
+  bool initialised_ = false;
+  bool paused_ = false;
+  EngineConfig config_;
+  SoundBank bank_;
+  std::vector<Source> sources_;  // indexed by id
+  Vec3 head_position_;
+  Quat head_rotation_;
+  bool room_enabled_ = false;
+  RoomSettings room_;
+  std::unique_ptr<Reverb> reverb_;
+  std::vector<float> mix_left_, mix_right_;
+  WavOutput output_;
+};
+
+}  // namespace halvo_ref

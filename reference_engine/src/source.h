@@ -1,0 +1,36 @@
+// One sound source of a world client and its state of play.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "sound_data.h"
+#include "spatial.h"
+
+namespace halvo_ref {
+
+enum class SourceKind { kObject, kSoundfield, kChannel };
+enum class PlayState { kStopped, kPlaying, kPaused };
+
+// Up to four gains a source applies this update (object and channel: left, right; soundfield:
+// its decode weights w, y, z, x).
+struct SourceGains {
+  float g[4] = {0, 0, 0, 0};
+};
+
+struct Source {
+  SourceKind kind = SourceKind::kObject;
+  std::shared_ptr<const SoundData> data;
+  PlayState state = PlayState::kStopped;
+  bool looping = false;
+  size_t cursor = 0;  // next frame to play
+  float volume = 1.0f;
+  Vec3 position;
+  Rolloff rolloff;
+  Quat rotation;
+  // The gains the last rendered update ended on; the next one ramps from them.
+  SourceGains last_gains;
+  bool has_last_gains = false;
+};
+
+}  // namespace halvo_ref

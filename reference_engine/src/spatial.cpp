@@ -1,0 +1,80 @@
+#include "spatial.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace halvo_ref {
+
+bool normalised(float w, float x, float y, float z, Quat* out) {
+  const float norm = std::sqrt(w * w + x * x + y * y + z * z);
+  if (!std::isfinite(norm) || norm < 1e-6f) return false;
+  *out = Quat{w / norm, x / norm, y / norm, z / norm};
+  return true;
+}
+
+Quat conjugate(const Quat& q) { return Quat{q.w, -q.x, -q.y, -q.z}; }
+
+Quat multiply(const Quat& a, const Quat& b) {
+  return Quat{a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
+              a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+              a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+              a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
+}
+
+void rotation_matrix(const Quat& q, float m[3][3]) {
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  m[0][0] = 1 - 2 * (yy + zz); m[0][1] = 2 * (xy - wz);     m[0][2] = 2 * (xz + wy);
+  m[1][0] = 2 * (xy + wz);     m[1][1] = 1 - 2 * (xx + zz); m[1][2] = 2 * (yz - wx);
+  m[2][0] = 2 * (xz - wy);     m[2][1] = 2 * (yz + wx);     m[2][2] = 1 - 2 * (xx + yy);
+}
+
+Vec3 rotate(const Quat& q, const Vec3& v) {
+  float m[3][3];
+  rotation_matrix(q, m);
+  return Vec3{m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+              m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+              m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+}
+
+bool valid_rolloff(const Rolloff& r) {
+  const bool known = r.model == HALVO_REF_ROLLOFF_LOGARITHMIC ||
+                     r.model == HALVO_REF_ROLLOFF_LINEAR || r.model == HALVO_REF_ROLLOFF_NONE;
+  const bool distances = std::isfinite(r.min_distance) && std::isfinite(r.max_distance) &&
+                         r.min_distance >= 0 && r.max_distance >= r.min_distance;
+  // The inverse law divides by the minimum distance's reach, so it needs one.
+  const bool reach = r.model != HALVO_REF_ROLLOFF_LOGARITHMIC || r.min_distance > 0;
+  return known && distances && reach;
+}
+
+float rolloff_gain(const Rolloff& r, float distance) {
+  switch (r.model) {
+    case HALVO_REF_ROLLOFF_LOGARITHMIC:
+      return r.min_distance / std::clamp(distance, r.min_distance, r.max_distance);
+    case HALVO_REF_ROLLOFF_LINEAR:
+      if (distance <= r.min_distance) return 1.0f;
+      if (distance >= r.max_distance) return 0.0f;
+      return 1.0f - (distance - r.min_distance) / (r.max_distance - r.min_distance);
+    default:
+      return 1.0f;
+  }
+}
+
+StereoGains constant_power_pan(const Vec3& local, float gain) {
+  const float distance = std::sqrt(local.x * local.x + local.y * local.y + local.z * local.z);
+  const float lateral = distance > 1e-6f ? std::clamp(local.x / distance, -1.0f, 1.0f) : 0.0f;
+  const float angle = (lateral + 1.0f) * 0.25f * static_cast<float>(M_PI);  // 0 left .. pi/2 right
+  return StereoGains{gain * std::cos(angle), gain * std::sin(angle)};
+}
+
+AmbisonicDecode ambisonic_stereo_decode(const Quat& rotation, float gain) {
+  // AmbiX axes are X front, Y left, Z up; in engine axes front is -Z and left is -X. The rotated
+  // left component is Y' = -(R * e)_x with e = (-Y, Z, -X), i.e. R00*Y - R01*Z + R02*X.
+  float m[3][3];
+  rotation_matrix(rotation, m);
+  const float half = 0.5f * gain;
+  return AmbisonicDecode{half, half * m[0][0], -half * m[0][1], half * m[0][2]};
+}
+
+}  // namespace halvo_ref
