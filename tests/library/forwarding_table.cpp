@@ -14,8 +14,6 @@ Records& records() {
 
 namespace {
 
-constexpr int32_t kId = 7;
-
 Arg i(int32_t v) { return Arg{v}; }
 Arg f(float v) { return Arg{fake_engine::bits_of(v)}; }
 Arg p(const void* v) { return Arg{v}; }

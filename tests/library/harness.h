@@ -12,6 +12,9 @@
 #include "recording_engine.h"
 #include "vexa_audio.h"
 
+// Expected lines are formatted from format strings held in tables.
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+
 namespace harness {
 
 constexpr char kTag[] = "Halvo:VEXA_Audio";

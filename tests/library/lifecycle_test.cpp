@@ -129,7 +129,7 @@ TEST_F(LifecycleTest, DestroyDeletesTheClientAndClearsTheHandle) {
 TEST_F(LifecycleTest, DestroyRefusesANullHandleAddress) {
   set_level(2);
   EXPECT_EQ(vexa_audio_destroy(nullptr), VEXA_ERR_INVALID_ARGS);
-  EXPECT_TIMELINE(line(kDebug, format("%s: Enter with context %p", "vexa_audio_destroy", nullptr)),
+  EXPECT_TIMELINE(line(kDebug, format("%s: Enter with context %p", "vexa_audio_destroy", (void*)nullptr)),
                   line(kError, "vexa_audio_destroy: Invalid arguments passed"));
 }
 
