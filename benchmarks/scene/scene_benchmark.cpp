@@ -1,0 +1,165 @@
+// Renders the scene with the host reference engine (through libhalvo_client) and with
+// OpenAL Soft, alternating the two (A B A B ...) so that both see the same machine state, and
+// prints each real-time factor (wall time / audio time, lower is faster) and, per scene, the
+// ratio of the medians: ours / OpenAL.
+//
+//   scene_benchmark [--scene_seconds=60] [--scene_reps=5] [Google Benchmark flags]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "halvo_scene.h"
+#include "openal_scene.h"
+#include "scene_layout.h"
+
+namespace scene_bench {
+namespace {
+
+struct Settings {
+  double seconds = 60.0;
+  int reps = 5;
+};
+
+struct Measurement {
+  std::string scene;
+  bool ours;
+  double rtf;
+};
+std::vector<Measurement> measurements;
+std::vector<float> clip;
+
+template <class Scene>
+std::unique_ptr<Scene> makeScene(const SceneConfig& config);
+template <>
+std::unique_ptr<HalvoScene> makeScene(const SceneConfig& config) {
+  return std::make_unique<HalvoScene>(config);
+}
+template <>
+std::unique_ptr<OpenAlScene> makeScene(const SceneConfig& config) {
+  return std::make_unique<OpenAlScene>(config, clip);
+}
+
+// One iteration renders the whole stretch of audio; set-up and tear-down are not timed.
+template <class Scene>
+void renderScene(benchmark::State& state, SceneConfig config, double seconds) {
+  const std::unique_ptr<Scene> scene = makeScene<Scene>(config);
+  if (!scene->ok()) {
+    state.SkipWithError(scene->error().c_str());
+    return;
+  }
+  const int updates = static_cast<int>(seconds * kUpdatesPerSecond);
+  double elapsed = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int u = 0; u < updates; ++u) {
+      if (!scene->renderUpdate()) {
+        state.SkipWithError("update failed");
+        break;
+      }
+    }
+    elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double audio = static_cast<double>(updates) / kUpdatesPerSecond;
+  const double rtf = elapsed / (audio * static_cast<double>(state.iterations()));
+  state.counters["rtf"] = rtf;
+  state.counters["x_realtime"] = 1.0 / rtf;
+  state.counters["frames"] = static_cast<double>(updates) * kFramesPerUpdate;
+  measurements.push_back({config.label(), std::is_same<Scene, HalvoScene>::value, rtf});
+}
+
+void registerInterleaved(const Settings& settings) {
+  const SceneConfig scenes[] = {{64, false}, {256, false}, {64, true}};
+  for (const SceneConfig& scene : scenes) {
+    for (int rep = 0; rep < settings.reps; ++rep) {
+      const std::string suffix = scene.label() + "/rep:" + std::to_string(rep);
+      benchmark::RegisterBenchmark(("halvo/" + suffix).c_str(), renderScene<HalvoScene>, scene,
+                                   settings.seconds)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark(("openal/" + suffix).c_str(), renderScene<OpenAlScene>, scene,
+                                   settings.seconds)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+void printSummary() {
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> by_scene;
+  std::vector<std::string> order;
+  for (const Measurement& m : measurements) {
+    if (by_scene.find(m.scene) == by_scene.end()) order.push_back(m.scene);
+    (m.ours ? by_scene[m.scene].first : by_scene[m.scene].second).push_back(m.rtf);
+  }
+  std::printf("\nreal-time factor = wall time / audio time (lower is faster); medians\n");
+  std::printf("%-22s %5s %12s %12s %16s\n", "scene", "runs", "ours rtf", "openal rtf",
+              "ours/openal");
+  for (const std::string& scene : order) {
+    const auto& [ours, theirs] = by_scene[scene];
+    if (ours.empty() || theirs.empty()) continue;
+    const double a = median(ours);
+    const double b = median(theirs);
+    std::printf("%-22s %5zu %12.5f %12.5f %16.2f\n", scene.c_str(), ours.size(), a, b, a / b);
+  }
+}
+
+// Takes this program's own flags out of argv so Google Benchmark sees only its own.
+Settings takeSettings(int* argc, char** argv) {
+  Settings settings;
+  int kept = 1;
+  for (int i = 1; i < *argc; ++i) {
+    if (std::strncmp(argv[i], "--scene_seconds=", 16) == 0) {
+      settings.seconds = std::atof(argv[i] + 16);
+    } else if (std::strncmp(argv[i], "--scene_reps=", 13) == 0) {
+      settings.reps = std::atoi(argv[i] + 13);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  *argc = kept;
+  return settings;
+}
+
+}  // namespace
+}  // namespace scene_bench
+
+int main(int argc, char** argv) {
+  using namespace scene_bench;
+  const Settings settings = takeSettings(&argc, argv);
+  if (settings.seconds <= 0.0 || settings.reps <= 0) {
+    std::fprintf(stderr, "scene_benchmark: --scene_seconds and --scene_reps must be positive\n");
+    return 2;
+  }
+  // Without a Java side the engine looks sound files up in the current directory. Nothing is
+  // written: the engine's WAV output stays off.
+  unsetenv("HALVO_OUTPUT_WAV");
+  std::filesystem::current_path(VEXA_BENCH_ASSET_DIR);
+  clip = loadMonoClip(kSourceFile);
+  if (clip.empty()) {
+    std::fprintf(stderr, "scene_benchmark: cannot read %s\n", kSourceFile);
+    return 1;
+  }
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  registerInterleaved(settings);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printSummary();
+  return 0;
+}

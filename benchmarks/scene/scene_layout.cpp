@@ -1,0 +1,31 @@
+#include "scene_layout.h"
+
+#include <cmath>
+
+#include <sndfile.h>
+
+namespace scene_bench {
+
+Position sourcePosition(int i, int n) {
+  const float bearing = 2.0f * 3.14159265358979f * static_cast<float>(i) / static_cast<float>(n);
+  return {kCircleRadius * std::sin(bearing), 0.0f, -kCircleRadius * std::cos(bearing)};
+}
+
+std::string SceneConfig::label() const {
+  return "sources:" + std::to_string(sources) + (room ? "/room:on" : "/room:off");
+}
+
+std::vector<float> loadMonoClip(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  std::vector<float> samples;
+  if (info.channels == 1 && info.samplerate == kSampleRate) {
+    samples.resize(static_cast<size_t>(info.frames));
+    samples.resize(static_cast<size_t>(sf_readf_float(file, samples.data(), info.frames)));
+  }
+  sf_close(file);
+  return samples;
+}
+
+}  // namespace scene_bench

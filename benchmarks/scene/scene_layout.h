@@ -1,0 +1,35 @@
+// The benchmark scene, shared by both renderers: N looping mono sources spread evenly on a
+// horizontal circle around a listener at the origin, rendered 800 frames (one 60 Hz update)
+// at a time at 48 kHz stereo float.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scene_bench {
+
+constexpr int kSampleRate = 48000;
+constexpr int kFramesPerUpdate = 800;
+constexpr int kUpdatesPerSecond = kSampleRate / kFramesPerUpdate;
+constexpr float kCircleRadius = 3.0f;
+
+// The looping mono clip every source plays, a file of the project's assets/ folder.
+constexpr const char* kSourceFile = "orbit_noise.wav";
+
+struct Position {
+  float x, y, z;
+};
+
+// Source i of n, at bearing 360 * i / n degrees; listener looks along -Z, +X to the right.
+Position sourcePosition(int i, int n);
+
+struct SceneConfig {
+  int sources = 64;
+  bool room = false;  // room model on (ours) / one shared reverb send (OpenAL)
+  std::string label() const;
+};
+
+// The clip as mono float samples, read with libsndfile; empty on failure.
+std::vector<float> loadMonoClip(const std::string& path);
+
+}  // namespace scene_bench

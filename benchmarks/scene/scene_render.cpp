@@ -1,0 +1,44 @@
+// Renders the benchmark scene with the reference engine only, for instruction counting under
+// callgrind (see callgrind_per_frame.sh).
+//
+//   scene_render SOURCES SECONDS [room]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "halvo_scene.h"
+#include "scene_layout.h"
+
+int main(int argc, char** argv) {
+  using namespace scene_bench;
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s SOURCES SECONDS [room]\n", argv[0]);
+    return 2;
+  }
+  SceneConfig config;
+  config.sources = std::atoi(argv[1]);
+  const double seconds = std::atof(argv[2]);
+  config.room = argc > 3 && std::strcmp(argv[3], "room") == 0;
+  if (config.sources <= 0 || seconds <= 0.0) {
+    std::fprintf(stderr, "%s: SOURCES and SECONDS must be positive\n", argv[0]);
+    return 2;
+  }
+  unsetenv("HALVO_OUTPUT_WAV");
+  std::filesystem::current_path(VEXA_BENCH_ASSET_DIR);
+
+  HalvoScene scene(config);
+  if (!scene.ok()) {
+    std::fprintf(stderr, "%s: %s\n", argv[0], scene.error().c_str());
+    return 1;
+  }
+  const int updates = static_cast<int>(seconds * kUpdatesPerSecond);
+  for (int u = 0; u < updates; ++u) {
+    if (!scene.renderUpdate()) {
+      std::fprintf(stderr, "%s: update %d failed\n", argv[0], u);
+      return 1;
+    }
+  }
+  std::printf("rendered %d frames with %d sources\n", updates * kFramesPerUpdate, config.sources);
+  return 0;
+}

@@ -1,0 +1,20 @@
+// Draws left and right levels over time as a PNG with gnuplot.
+#pragma once
+
+#include <string>
+
+#include "stereo_levels.h"
+
+namespace orbit_demo {
+
+struct PlotMarks {
+  double pause_begin_s;  // the engine is paused from here...
+  double pause_end_s;    // ...to here, and the room is on from here to the end
+};
+
+// Writes the level series (one point per window_frames) beside png_path as a .dat file and
+// runs gnuplot on it. False, with a message in *error, if gnuplot fails.
+bool plotLevels(const StereoRecording& recording, long window_frames, const PlotMarks& marks,
+                const std::string& png_path, std::string* error);
+
+}  // namespace orbit_demo

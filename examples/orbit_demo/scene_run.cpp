@@ -1,0 +1,171 @@
+#include "scene_run.h"
+
+#include <string>
+
+#include "halvo_reference.h"
+#include "vexa_audio.h"
+
+namespace orbit_demo {
+namespace {
+
+constexpr const char* kObjectFile = "orbit_noise.wav";
+constexpr const char* kSoundfieldFile = "ambience_ambix.wav";
+constexpr const char* kChannelFile = "chime.wav";
+
+// Names that leave the asset root: the engine must refuse them without opening anything.
+constexpr const char* kEscapingNames[] = {"../secret.wav", "/etc/passwd"};
+
+// Records the first unexpected answer and tells the caller to stop.
+class Calls {
+ public:
+  explicit Calls(SceneResult* result) : result_(result) {}
+  bool expect(bool ok, const std::string& what, int32_t got) {
+    if (!ok && result_->error.empty()) {
+      result_->error = what + " answered " + std::to_string(got);
+    }
+    return ok;
+  }
+  bool ok(const std::string& what, int32_t got) { return expect(got == VEXA_OK, what, got); }
+  bool id(const std::string& what, int32_t got) { return expect(got >= 0, what, got); }
+
+ private:
+  SceneResult* result_;
+};
+
+struct Sources {
+  int32_t object = -1;
+  int32_t soundfield = -1;
+  int32_t channel = -1;
+};
+
+bool startSources(vexa_audio_context_* context, const OrbitScript& script, Calls& calls,
+                  Sources* sources) {
+  for (const char* file : {kObjectFile, kSoundfieldFile, kChannelFile}) {
+    if (!calls.ok(std::string("preload ") + file, vexa_audio_preload_soundfile(context, file)))
+      return false;
+  }
+  sources->object = vexa_audio_create_sound_object(context, kObjectFile);
+  sources->soundfield = vexa_audio_create_soundfield(context, kSoundfieldFile);
+  sources->channel = vexa_audio_create_sound_channel(context, kChannelFile);
+  if (!calls.id("create sound object", sources->object) ||
+      !calls.id("create soundfield", sources->soundfield) ||
+      !calls.id("create sound channel", sources->channel))
+    return false;
+
+  // Logarithmic roll-off from 1 m; the orbit keeps one distance, so the level stays put.
+  const vexa_audio_vec3f start = script.objectPosition(0);
+  const vexa_audio_quatf level_bed = {0.0f, 0.0f, 0.0f, 1.0f};
+  return calls.ok("rolloff", vexa_audio_set_sound_object_distance_rolloff_model(
+                                 context, sources->object, HALVO_REF_ROLLOFF_LOGARITHMIC, 1.0f, 20.0f)) &&
+         calls.ok("position", vexa_audio_set_sound_object_position_in_vec3f(
+                                  context, sources->object, &start)) &&
+         calls.ok("soundfield rotation",
+                  vexa_audio_set_soundfield_rotation(context, sources->soundfield, &level_bed)) &&
+         // The bed stays quiet so it does not mask the object's left/right difference.
+         calls.ok("soundfield volume",
+                  vexa_audio_set_sound_volume(context, sources->soundfield, 0.15f)) &&
+         calls.ok("channel volume",
+                  vexa_audio_set_sound_volume(context, sources->channel, 0.2f)) &&
+         calls.ok("play object", vexa_audio_play_sound(context, sources->object, 1)) &&
+         calls.ok("play soundfield", vexa_audio_play_sound(context, sources->soundfield, 1)) &&
+         calls.ok("play channel", vexa_audio_play_sound(context, sources->channel, 0));
+}
+
+// A medium room, switched on only for the second half of the orbit.
+bool describeRoom(vexa_audio_context_* context, Calls& calls) {
+  return calls.ok("room properties",
+                  vexa_audio_set_room_properties(context, 6.0f, 3.0f, 8.0f, HALVO_REF_MATERIAL_PLASTER_SMOOTH,
+                                                 HALVO_REF_MATERIAL_ACOUSTIC_CEILING_TILES,
+                                                 HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE)) &&
+         calls.ok("reverb", vexa_audio_set_room_reverb_adjustments(context, 1.0f, 1.0f, 1.0f));
+}
+
+bool renderUpdate(vexa_audio_context_* context, Calls& calls, SceneResult* result) {
+  ++result->updates;
+  result->expected_frames += kFramesPerUpdate;
+  return calls.ok("update", vexa_audio_update(context));
+}
+
+// Per-frame work of the application's main loop: head pose, object position, update.
+bool orbitUpdate(vexa_audio_context_* context, const OrbitScript& script, int k,
+                 int32_t object, Calls& calls, SceneResult* result) {
+  const vexa_audio_quatf head = script.headRotation(k);
+  const vexa_audio_vec3f where = script.objectPosition(k);
+  return calls.ok("head position", vexa_audio_set_head_position(context, 0.0f, 0.0f, 0.0f)) &&
+         calls.ok("head rotation",
+                  vexa_audio_set_head_rotation(context, head.qx, head.qy, head.qz, head.qw)) &&
+         calls.ok("object position", vexa_audio_set_sound_object_position(
+                                         context, object, where.x, where.y, where.z)) &&
+         renderUpdate(context, calls, result);
+}
+
+// Halts all audio for a while at mid-orbit; the main loop keeps calling update meanwhile.
+bool pauseAndResume(vexa_audio_context_* context, const OrbitScript& script, Calls& calls,
+                    SceneResult* result) {
+  result->pause_begin_frame = result->expected_frames;
+  if (!calls.ok("pause", vexa_audio_pause(context))) return false;
+  for (int i = 0; i < script.paused_updates; ++i) {
+    if (!renderUpdate(context, calls, result)) return false;
+  }
+  result->pause_end_frame = result->expected_frames;
+  return calls.ok("resume", vexa_audio_resume(context));
+}
+
+bool runOrbit(vexa_audio_context_* context, const OrbitScript& script, const Sources& sources,
+              Calls& calls, SceneResult* result) {
+  int quarter = 0;
+  for (int k = 0; k < script.orbit_updates; ++k) {
+    if (k == script.midpoint()) {
+      if (!pauseAndResume(context, script, calls, result) ||
+          !calls.ok("room on", vexa_audio_enable_room(context, 1)))
+        return false;
+    }
+    if (quarter < 4 && k == script.quarterBegin(quarter)) {
+      result->quarter_begin_frame[quarter++] = result->expected_frames;
+    }
+    if (!orbitUpdate(context, script, k, sources.object, calls, result)) return false;
+  }
+  result->quarter_begin_frame[4] = result->expected_frames;
+  return calls.expect(vexa_audio_is_sound_playing(context, sources.object) == 1,
+                      "object still playing", vexa_audio_is_sound_playing(context, sources.object));
+}
+
+void stopAndUnload(vexa_audio_context_* context, const Sources& sources, Calls& calls) {
+  for (int32_t id : {sources.object, sources.soundfield, sources.channel}) {
+    if (id >= 0) calls.ok("stop", vexa_audio_stop_sound(context, id));
+  }
+  for (const char* file : {kObjectFile, kSoundfieldFile, kChannelFile}) {
+    calls.ok(std::string("unload ") + file, vexa_audio_unload_soundfile(context, file));
+  }
+}
+
+}  // namespace
+
+SceneResult runScene(const OrbitScript& script) {
+  SceneResult result;
+  Calls calls(&result);
+  // On the host there is no Java side: the asset loader is prepared from null references.
+  vexa_audio_context_* context = vexa_audio_create(nullptr, nullptr, 0, 0);
+  if (context == nullptr) {
+    result.error = "vexa_audio_create returned no context";
+    return result;
+  }
+
+  for (const char* name : kEscapingNames) {
+    const int32_t answer = vexa_audio_preload_soundfile(context, name);
+    result.refused.push_back({name, answer});
+    calls.expect(answer < 0, std::string("preload of escaping name ") + name, answer);
+  }
+
+  Sources sources;
+  if (result.error.empty() && startSources(context, script, calls, &sources) &&
+      describeRoom(context, calls) && runOrbit(context, script, sources, calls, &result)) {
+    calls.ok("rendering delay", vexa_audio_get_rendering_delay(context, &result.rendering_delay));
+  }
+  stopAndUnload(context, sources, calls);
+  // The engine finishes the output file when the context goes away.
+  calls.ok("destroy", vexa_audio_destroy(&context));
+  return result;
+}
+
+}  // namespace orbit_demo

@@ -1,0 +1,34 @@
+// Plays the orbit scene through the library's functions, one update at a time, from
+// vexa_audio_create to vexa_audio_destroy.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "orbit_script.h"
+
+namespace orbit_demo {
+
+struct RefusedName {
+  std::string name;
+  int32_t result;  // what vexa_audio_preload_soundfile answered
+};
+
+struct SceneResult {
+  std::string error;  // empty when every call answered as expected
+  int updates = 0;
+  // Where things landed in the rendered stream, in frames.
+  long expected_frames = 0;
+  long quarter_begin_frame[5] = {};  // quarter q spans [q], [q + 1]
+  long pause_begin_frame = 0;
+  long pause_end_frame = 0;
+  int32_t rendering_delay = 0;
+  std::vector<RefusedName> refused;
+};
+
+// Runs the whole scene. The engine must already be pointed at the asset root and the output
+// file (see engine_environment.h).
+SceneResult runScene(const OrbitScript& script);
+
+}  // namespace orbit_demo

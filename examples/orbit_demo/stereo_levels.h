@@ -1,0 +1,32 @@
+// Reads a rendered stereo WAV and measures left and right levels over frame ranges.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orbit_demo {
+
+struct StereoLevel {
+  double left_db;
+  double right_db;
+};
+
+class StereoRecording {
+ public:
+  // Empty if the file cannot be read or is not two-channel.
+  static std::optional<StereoRecording> load(const std::string& path, std::string* error);
+
+  long frames() const { return static_cast<long>(samples_.size() / 2); }
+  int sampleRate() const { return sample_rate_; }
+
+  // RMS level in dBFS of each channel over frames [begin, end), clamped to the recording.
+  // Silence reads as -120 dB rather than minus infinity.
+  StereoLevel level(long begin, long end) const;
+
+ private:
+  std::vector<float> samples_;  // interleaved left, right
+  int sample_rate_ = 0;
+};
+
+}  // namespace orbit_demo
