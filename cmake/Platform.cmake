@@ -7,19 +7,32 @@ if(ANDROID)
   target_link_libraries(vexa_liblog INTERFACE ${VEXA_LIBLOG_LIBRARY})
   add_library(vexa_jni INTERFACE)  # jni.h is in the NDK sysroot.
 else()
-  # VEXA_LIBLOG_ROOT lets a cross build point at an unpacked foreign-architecture liblog.
+  # VEXA_LIBLOG_ROOT lets a cross build point at an unpacked foreign-architecture liblog
+  # (usr/include/android and usr/lib/<triplet>/android below it); only that root is searched.
   set(VEXA_LIBLOG_ROOT "" CACHE PATH "Root that holds usr/include/android and usr/lib/<triplet>/android")
+  if(VEXA_LIBLOG_ROOT)
+    set(vexa_liblog_search HINTS ${VEXA_LIBLOG_ROOT}/usr NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  else()
+    set(vexa_liblog_search PATHS /usr)
+  endif()
   find_path(VEXA_LIBLOG_INCLUDE_DIR android/log.h
-    HINTS ${VEXA_LIBLOG_ROOT}/usr/include/android
-    PATHS /usr/include/android REQUIRED)
+    ${vexa_liblog_search} PATH_SUFFIXES include/android REQUIRED)
   find_library(VEXA_LIBLOG_LIBRARY NAMES log
-    HINTS ${VEXA_LIBLOG_ROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/android
-    PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/android REQUIRED)
+    ${vexa_liblog_search} PATH_SUFFIXES lib/${CMAKE_LIBRARY_ARCHITECTURE}/android REQUIRED)
   add_library(vexa_liblog INTERFACE)
   target_include_directories(vexa_liblog SYSTEM INTERFACE ${VEXA_LIBLOG_INCLUDE_DIR})
   target_link_libraries(vexa_liblog INTERFACE ${VEXA_LIBLOG_LIBRARY})
 
-  find_package(JNI REQUIRED)
+  if(CMAKE_CROSSCOMPILING)
+    # Only the headers are needed, and the host JDK's serve: jni_md.h is the same on every
+    # 64-bit Linux. FindJNI would insist on the target's libjvm.
+    find_path(VEXA_JNI_INCLUDE_DIR jni.h
+      HINTS $ENV{JAVA_HOME}/include PATHS /usr/lib/jvm/default-java/include
+      NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    set(JNI_INCLUDE_DIRS ${VEXA_JNI_INCLUDE_DIR} ${VEXA_JNI_INCLUDE_DIR}/linux)
+  else()
+    find_package(JNI REQUIRED)
+  endif()
   add_library(vexa_jni INTERFACE)
   target_include_directories(vexa_jni SYSTEM INTERFACE ${JNI_INCLUDE_DIRS})
 endif()
