@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <android/log.h>
+
 #include "halvo_scene.h"
 #include "openal_scene.h"
 #include "scene_layout.h"
@@ -148,6 +150,8 @@ int main(int argc, char** argv) {
   // Without a Java side the engine looks sound files up in the current directory. Nothing is
   // written: the engine's WAV output stays off.
   unsetenv("HALVO_OUTPUT_WAV");
+  // The client's info lines from every context set-up would break up the table.
+  __android_log_set_minimum_priority(ANDROID_LOG_WARN);
   std::filesystem::current_path(VEXA_BENCH_ASSET_DIR);
   clip = loadMonoClip(kSourceFile);
   if (clip.empty()) {

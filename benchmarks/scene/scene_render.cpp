@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <android/log.h>
+
 #include "halvo_scene.h"
 #include "scene_layout.h"
 
@@ -25,6 +27,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   unsetenv("HALVO_OUTPUT_WAV");
+  // The client's info lines from every context set-up would break up the table.
+  __android_log_set_minimum_priority(ANDROID_LOG_WARN);
   std::filesystem::current_path(VEXA_BENCH_ASSET_DIR);
 
   HalvoScene scene(config);

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The run command: sets up a fresh Debian machine (as root), builds the orbit demo and runs it.
+# The demo drives the host reference engine through libhalvo_client, writes the mix to
+# out/orbit_demo.wav and draws out/orbit_levels.png. Extra arguments go to the demo
+# (for example --verbose for the library's call traces).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/setup-host.sh"
+source "$here/env.sh"
+cmake -S "$top" -B "$build" -G Ninja
+cmake --build "$build" -j "$jobs" --target orbit_demo
+
+demo="$build/examples/orbit_demo/orbit_demo"
+# The demo must run on the reference engine's libhalvo.so, not the recording fake.
+engine=$(ldd "$demo" | awk '$1 == "libhalvo.so" { print $3 }')
+case "$engine" in
+  */reference_engine/libhalvo.so) ;;
+  *) echo "run: $demo would load libhalvo.so from '$engine', not the reference engine" >&2; exit 1 ;;
+esac
+
+out="$top/out"
+"$demo" --out-dir "$out" "$@"
+echo "run: the mix is in $out/orbit_demo.wav, the picture in $out/orbit_levels.png"
