@@ -1,0 +1,126 @@
+#include "engine_fixture.h"
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "halvo_world_client_builder.h"
+#include "native_asset_loader.h"
+
+namespace halvo_test {
+
+std::vector<float> constant(size_t frames, float value) { return std::vector<float>(frames, value); }
+
+std::vector<float> sine(size_t frames, double hz, int rate, float amplitude) {
+  std::vector<float> out(frames);
+  for (size_t i = 0; i < frames; ++i) {
+    out[i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
+  }
+  return out;
+}
+
+void write_wav(const std::string& path, int rate, const Channels& channels) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = static_cast<int>(channels.size());
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  const size_t frames = channels[0].size();
+  std::vector<float> interleaved(frames * channels.size());
+  for (size_t i = 0; i < frames; ++i) {
+    for (size_t c = 0; c < channels.size(); ++c) interleaved[i * channels.size() + c] = channels[c][i];
+  }
+  sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(frames));
+  sf_close(file);
+}
+
+Channels read_wav(const std::string& path, int* rate) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    ADD_FAILURE() << "cannot read " << path;
+    return {};
+  }
+  std::vector<float> interleaved(static_cast<size_t>(info.frames * info.channels));
+  sf_readf_float(file, interleaved.data(), info.frames);
+  sf_close(file);
+  Channels out(static_cast<size_t>(info.channels), std::vector<float>(static_cast<size_t>(info.frames)));
+  for (size_t i = 0; i < static_cast<size_t>(info.frames); ++i) {
+    for (size_t c = 0; c < out.size(); ++c) out[c][i] = interleaved[i * out.size() + c];
+  }
+  if (rate != nullptr) *rate = info.samplerate;
+  return out;
+}
+
+float max_step(const std::vector<float>& x, size_t begin, size_t end) {
+  float step = 0;
+  for (size_t i = begin + 1; i < end; ++i) step = std::max(step, std::fabs(x[i] - x[i - 1]));
+  return step;
+}
+
+float peak(const std::vector<float>& x, size_t begin, size_t end) {
+  float value = 0;
+  for (size_t i = begin; i < end; ++i) value = std::max(value, std::fabs(x[i]));
+  return value;
+}
+
+void AssetFolderTest::SetUp() {
+  char pattern[] = "/tmp/halvo_reference_test_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  folder_ = pattern;
+  previous_directory_ = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder_);
+  ASSERT_EQ(NativeAssetLoader::InitFromJava(nullptr, nullptr), HALVO_REF_OK);
+}
+
+void AssetFolderTest::TearDown() {
+  std::filesystem::current_path(previous_directory_);
+  std::filesystem::remove_all(folder_);
+}
+
+void EngineTest::SetUp() {
+  AssetFolderTest::SetUp();
+  setenv("HALVO_OUTPUT_WAV", "out.wav", 1);
+  unsetenv("HALVO_OUTPUT_WAV_FORMAT");
+  unsetenv("HALVO_FRAMES_PER_SECOND");
+  restart();
+}
+
+void EngineTest::restart() {
+  delete client_;
+  client_ = HalvoWorldClientBuilder::createHalvoWorldClient();
+  ASSERT_NE(client_, nullptr);
+  ASSERT_NE(client_->init(0), 0);
+}
+
+void EngineTest::TearDown() {
+  delete client_;
+  client_ = nullptr;
+  unsetenv("HALVO_OUTPUT_WAV");
+  AssetFolderTest::TearDown();
+}
+
+Stereo EngineTest::render(int updates) {
+  for (int i = 0; i < updates; ++i) EXPECT_EQ(client_->update(), HALVO_REF_OK);
+  delete client_;
+  client_ = nullptr;
+  Channels mix = read_wav("out.wav");
+  if (mix.size() != 2) return {};
+  return Stereo{mix[0], mix[1]};
+}
+
+int32_t EngineTest::playing_object(const std::vector<float>& mono, bool looping) {
+  static int serial = 0;
+  const std::string name = "object" + std::to_string(serial++) + ".wav";
+  write_wav(name, HALVO_REF_SAMPLE_RATE, {mono});
+  const int32_t id = client_->createSoundObject(name.c_str());
+  EXPECT_GE(id, 0);
+  EXPECT_EQ(client_->playSound(id, looping ? 1 : 0), HALVO_REF_OK);
+  return id;
+}
+
+}  // namespace halvo_test

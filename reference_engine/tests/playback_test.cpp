@@ -1,0 +1,162 @@
+// State of play: one-shots end, loops wrap, pausing renders silence without advancing, and the
+// client's life from init to the finished WAV.
+#include <sndfile.h>
+
+#include <cstdlib>
+
+#include "engine_fixture.h"
+#include "halvo_world_client_builder.h"
+
+namespace halvo_test {
+namespace {
+
+// Sample i of the test signal: distinct values, so a wrong read position shows.
+std::vector<float> ramp(size_t frames) {
+  std::vector<float> out(frames);
+  for (size_t i = 0; i < frames; ++i) out[i] = 0.001f * static_cast<float>(i % 997) - 0.4f;
+  return out;
+}
+
+class PlaybackTest : public EngineTest {
+ protected:
+  // A head-locked mono channel at volume 1, so the mix holds the file's samples exactly.
+  int32_t channel(const std::vector<float>& samples, bool looping) {
+    write_wav("channel.wav", 48000, {samples});
+    const int32_t id = client_->createSoundChannel("channel.wav");
+    EXPECT_EQ(client_->playSound(id, looping ? 1 : 0), HALVO_REF_OK);
+    return id;
+  }
+  // Checks mix[begin, begin + count) against source[from, from + count) on both sides (or
+  // against silence if source is null).
+  static void expect_span(const Stereo& mix, size_t begin, size_t count,
+                          const std::vector<float>* source, size_t from) {
+    for (size_t i = 0; i < count; ++i) {
+      const float expected = source ? (*source)[from + i] : 0.0f;
+      ASSERT_EQ(mix.left[begin + i], expected) << "sample " << begin + i;
+      ASSERT_EQ(mix.right[begin + i], expected) << "sample " << begin + i;
+    }
+  }
+};
+
+TEST_F(PlaybackTest, OneShotPlaysToItsEndThenStops) {
+  const auto samples = ramp(1000);
+  const int32_t id = channel(samples, false);
+  EXPECT_EQ(client_->isSoundPlaying(id), 1);
+  ASSERT_EQ(client_->update(), HALVO_REF_OK);
+  EXPECT_EQ(client_->isSoundPlaying(id), 1);
+  ASSERT_EQ(client_->update(), HALVO_REF_OK);
+  EXPECT_EQ(client_->isSoundPlaying(id), 0);
+  const Stereo mix = render(1);
+  ASSERT_EQ(mix.size(), 3u * kBlock);
+  expect_span(mix, 0, 1000, &samples, 0);
+  expect_span(mix, 1000, 3 * kBlock - 1000, nullptr, 0);
+}
+
+TEST_F(PlaybackTest, LoopWrapsAroundWithinAndAcrossUpdates) {
+  const auto samples = ramp(300);
+  const int32_t id = channel(samples, true);
+  const Stereo mix = render(3);
+  (void)id;
+  for (size_t start = 0; start < mix.size(); start += 300) {
+    expect_span(mix, start, std::min<size_t>(300, mix.size() - start), &samples, 0);
+  }
+}
+
+TEST_F(PlaybackTest, PausedEngineRendersSilenceAndSourcesDoNotAdvance) {
+  const auto samples = ramp(4000);
+  channel(samples, false);
+  ASSERT_EQ(client_->update(), HALVO_REF_OK);
+  ASSERT_EQ(client_->pause(), HALVO_REF_OK);
+  ASSERT_EQ(client_->update(), HALVO_REF_OK);
+  ASSERT_EQ(client_->update(), HALVO_REF_OK);
+  ASSERT_EQ(client_->resume(), HALVO_REF_OK);
+  const Stereo mix = render(1);
+  ASSERT_EQ(mix.size(), 4u * kBlock);
+  expect_span(mix, 0, kBlock, &samples, 0);
+  expect_span(mix, kBlock, 2 * kBlock, nullptr, 0);
+  expect_span(mix, 3 * kBlock, kBlock, &samples, kBlock);
+}
+
+TEST_F(PlaybackTest, PauseResumeAndStopOfOneSource) {
+  const auto samples = ramp(4000);
+  const int32_t id = channel(samples, false);
+  ASSERT_EQ(client_->update(), HALVO_REF_OK);
+  ASSERT_EQ(client_->pauseSound(id), HALVO_REF_OK);
+  EXPECT_EQ(client_->isSoundPlaying(id), 0);
+  ASSERT_EQ(client_->update(), HALVO_REF_OK);
+  ASSERT_EQ(client_->resumeSound(id), HALVO_REF_OK);
+  EXPECT_EQ(client_->isSoundPlaying(id), 1);
+  ASSERT_EQ(client_->update(), HALVO_REF_OK);
+  ASSERT_EQ(client_->stopSound(id), HALVO_REF_OK);
+  EXPECT_EQ(client_->isSoundPlaying(id), 0);
+  ASSERT_EQ(client_->resumeSound(id), HALVO_REF_OK);  // a stopped source stays stopped
+  EXPECT_EQ(client_->isSoundPlaying(id), 0);
+  ASSERT_EQ(client_->update(), HALVO_REF_OK);
+  ASSERT_EQ(client_->playSound(id, 0), HALVO_REF_OK);  // starts again from the beginning
+  const Stereo mix = render(1);
+  expect_span(mix, 0, kBlock, &samples, 0);
+  expect_span(mix, kBlock, kBlock, nullptr, 0);
+  expect_span(mix, 2 * kBlock, kBlock, &samples, kBlock);
+  expect_span(mix, 3 * kBlock, kBlock, nullptr, 0);
+  expect_span(mix, 4 * kBlock, kBlock, &samples, 0);
+}
+
+class LifecycleTest : public AssetFolderTest {
+ protected:
+  void TearDown() override {
+    unsetenv("HALVO_OUTPUT_WAV");
+    unsetenv("HALVO_OUTPUT_WAV_FORMAT");
+    unsetenv("HALVO_FRAMES_PER_SECOND");
+    AssetFolderTest::TearDown();
+  }
+  static int32_t init_with(const char* variable, const char* value) {
+    setenv(variable, value, 1);
+    HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+    const int32_t result = client->init(0);
+    delete client;
+    unsetenv(variable);
+    return result;
+  }
+};
+
+TEST_F(LifecycleTest, InitTakesModeZeroAndAValidConfiguration) {
+  HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+  EXPECT_EQ(client->update(), HALVO_REF_ERR_NOT_INITIALISED);
+  EXPECT_EQ(client->init(1), 0);
+  EXPECT_EQ(client->update(), HALVO_REF_ERR_NOT_INITIALISED);
+  EXPECT_NE(client->init(0), 0);
+  EXPECT_EQ(client->update(), HALVO_REF_OK);  // no output configured: rendered and discarded
+  delete client;
+
+  const std::pair<const char*, const char*> refused[] = {
+      {"HALVO_FRAMES_PER_SECOND", "0"},
+      {"HALVO_FRAMES_PER_SECOND", "sixty"},
+      {"HALVO_OUTPUT_WAV_FORMAT", "mp3"},
+      {"HALVO_OUTPUT_WAV", "no/such/folder/out.wav"},
+  };
+  for (const auto& [variable, value] : refused) {
+    EXPECT_EQ(init_with(variable, value), 0) << variable << "=" << value;
+  }
+}
+
+TEST_F(LifecycleTest, FramesPerSecondAndSampleFormatShapeTheWav) {
+  setenv("HALVO_OUTPUT_WAV", "out16.wav", 1);
+  setenv("HALVO_OUTPUT_WAV_FORMAT", "pcm16", 1);
+  setenv("HALVO_FRAMES_PER_SECOND", "90", 1);
+  HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+  ASSERT_NE(client->init(0), 0);
+  EXPECT_EQ(client->getRenderingDelay(), 533);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(client->update(), HALVO_REF_OK);
+  delete client;
+  SF_INFO info{};
+  SNDFILE* file = sf_open("out16.wav", SFM_READ, &info);
+  ASSERT_NE(file, nullptr);
+  sf_close(file);
+  EXPECT_EQ(info.frames, 3 * 533);
+  EXPECT_EQ(info.samplerate, 48000);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+}
+
+}  // namespace
+}  // namespace halvo_test
