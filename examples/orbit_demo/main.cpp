@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine_environment.h"
+#include "halvo_reference.h"
 #include "level_plot.h"
 #include "options.h"
 #include "orbit_script.h"
@@ -66,8 +67,9 @@ int main(int argc, char** argv) {
   const OrbitScript script;
   const SceneResult scene = runScene(script);
   for (const RefusedName& refused : scene.refused) {
-    std::printf("orbit_demo: preload of \"%s\" (outside the asset folder) %s with %d\n",
-                refused.name.c_str(), refused.result < 0 ? "refused" : "NOT refused",
+    std::printf("orbit_demo: preload of \"%s\" (outside the asset folder): %s (%d)\n",
+                refused.name.c_str(),
+                refused.result == HALVO_REF_ERR_REFUSED_NAME ? "refused by name" : "NOT refused",
                 refused.result);
   }
   if (!scene.error.empty()) {

@@ -1,6 +1,8 @@
 #include "scene_run.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "halvo_reference.h"
 #include "vexa_audio.h"
@@ -12,8 +14,12 @@ constexpr const char* kObjectFile = "orbit_noise.wav";
 constexpr const char* kSoundfieldFile = "ambience_ambix.wav";
 constexpr const char* kChannelFile = "chime.wav";
 
-// Names that leave the asset root: the engine must refuse them without opening anything.
-constexpr const char* kEscapingNames[] = {"../secret.wav", "/etc/passwd"};
+// Names that leave the asset root, which the engine must refuse by name without opening
+// anything: a parent-folder name, and the absolute path of a readable asset (the current
+// directory is the asset root here).
+std::vector<std::string> escapingNames() {
+  return {"../secret.wav", std::filesystem::absolute(kObjectFile).string()};
+}
 
 // Records the first unexpected answer and tells the caller to stop.
 class Calls {
@@ -151,10 +157,12 @@ SceneResult runScene(const OrbitScript& script) {
     return result;
   }
 
-  for (const char* name : kEscapingNames) {
-    const int32_t answer = vexa_audio_preload_soundfile(context, name);
+  for (const std::string& name : escapingNames()) {
+    const int32_t answer = vexa_audio_preload_soundfile(context, name.c_str());
     result.refused.push_back({name, answer});
-    calls.expect(answer < 0, std::string("preload of escaping name ") + name, answer);
+    // A refusal by name, not a failure to read: the file may well exist.
+    calls.expect(answer == HALVO_REF_ERR_REFUSED_NAME, "preload of escaping name " + name,
+                 answer);
   }
 
   Sources sources;
