@@ -11,11 +11,26 @@
 
 namespace vexa::frame {
 
+// Where the level lives: its entry in the global offset table, fetched anew at each use. Left
+// to itself the compiler loads that address once and keeps it in a callee-saved register
+// across the engine call, which costs every export a push, a pop and a move on its fast path;
+// fetching it again after the call is one load and keeps nothing alive across the call.
+inline const uint32_t* level_address() {
+  const uint32_t* address;
+#if defined(__x86_64__) && defined(__PIC__)
+  __asm__ volatile("movq gHalvoLogLevel@GOTPCREL(%%rip), %0" : "=r"(address));
+#elif defined(__aarch64__) && defined(__PIC__)
+  __asm__ volatile("adrp %0, :got:gHalvoLogLevel\n\tldr %0, [%0, #:got_lo12:gHalvoLogLevel]"
+                   : "=r"(address));
+#else
+  address = &gHalvoLogLevel;
+#endif
+  return address;
+}
+
 // The engine may change its level from another thread at any moment, so each test is a fresh
 // relaxed load: a plain 32-bit load on x86-64 and arm64, and no data race.
-inline bool trace_gate_open() {
-  return __atomic_load_n(&gHalvoLogLevel, __ATOMIC_RELAXED) >= 2u;
-}
+inline bool trace_gate_open() { return __atomic_load_n(level_address(), __ATOMIC_RELAXED) >= 2u; }
 
 // Priority 3 (debug): entry and exit traces. Call only through VEXA_TRACE.
 [[gnu::cold, gnu::noinline, gnu::format(printf, 1, 2)]] void trace(const char* format, ...);
