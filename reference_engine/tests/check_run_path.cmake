@@ -1,0 +1,16 @@
+# Checks that EXECUTABLE loads the reference engine ENGINE as its libhalvo.so, and that its run
+# path names no other engine folder (the recording fake has the same soname).
+execute_process(COMMAND ldd ${EXECUTABLE} OUTPUT_VARIABLE loaded RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "ldd failed on ${EXECUTABLE}")
+endif()
+string(REGEX MATCH "libhalvo\\.so => ([^ ]+)" line "${loaded}")
+file(REAL_PATH "${CMAKE_MATCH_1}" resolved)
+file(REAL_PATH "${ENGINE}" expected)
+if(NOT resolved STREQUAL expected)
+  message(FATAL_ERROR "libhalvo.so resolves to '${resolved}', not the reference engine ${expected}")
+endif()
+execute_process(COMMAND readelf -d ${EXECUTABLE} OUTPUT_VARIABLE dynamic)
+if(dynamic MATCHES "fake_engine")
+  message(FATAL_ERROR "the run path names the fake engine's folder:\n${dynamic}")
+endif()
