@@ -10,6 +10,8 @@ namespace orbit_demo {
 struct PlotMarks {
   double pause_begin_s;  // the engine is paused from here...
   double pause_end_s;    // ...to here, and the room is on from here to the end
+  double quarter_s[5];   // quarter q of the orbit spans [q], [q + 1]
+  const char* quarter_names[4];
 };
 
 // Writes the level series (one point per window_frames) beside png_path as a .dat file and

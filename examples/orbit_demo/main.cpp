@@ -97,7 +97,9 @@ int main(int argc, char** argv) {
 
   if (options->plot) {
     const double rate = recording->sampleRate();
-    const PlotMarks marks{scene.pause_begin_frame / rate, scene.pause_end_frame / rate};
+    PlotMarks marks{scene.pause_begin_frame / rate, scene.pause_end_frame / rate, {}, {}};
+    for (int q = 0; q < 5; ++q) marks.quarter_s[q] = scene.quarter_begin_frame[q] / rate;
+    for (int q = 0; q < 4; ++q) marks.quarter_names[q] = quarterName(q);
     if (plotLevels(*recording, kSampleRate / 20, marks, png_path, &error)) {
       std::printf("orbit_demo: picture of the levels in %s\n", png_path.c_str());
     } else {
