@@ -15,7 +15,10 @@ demo="$build/examples/orbit_demo/orbit_demo"
 engine=$(ldd "$demo" | awk '$1 == "libhalvo.so" { print $3 }')
 case "$engine" in
   */reference_engine/libhalvo.so) ;;
-  *) echo "run: $demo would load libhalvo.so from '$engine', not the reference engine" >&2; exit 1 ;;
+  *)
+    echo "run: $demo would load libhalvo.so from '$engine', not the reference engine" >&2
+    exit 1
+    ;;
 esac
 
 out="$top/out"

@@ -23,7 +23,8 @@ valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
 # With collection toggled on only inside vexa_audio_update, the file's total is that call's cost.
 instructions=$(awk '/^(summary|totals):/ { print $2; exit }' "$out/callgrind.out")
 frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 48000 }')
-awk -v ir="$instructions" -v f="$frames" -v n="$sources" -v room="$([ -n "$room" ] && echo on || echo off)" 'BEGIN {
+room_state=$([ -n "$room" ] && echo on || echo off)
+awk -v ir="$instructions" -v f="$frames" -v n="$sources" -v room="$room_state" 'BEGIN {
   printf "sources %d, room %s: %d frames, %d instructions in vexa_audio_update\n", n, room, f, ir
   printf "instructions per frame per source: %.2f\n", ir / (f * n)
 }'

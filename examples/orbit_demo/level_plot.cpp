@@ -41,7 +41,8 @@ bool plotLevels(const StereoRecording& recording, long window_frames, const Plot
                png_path.c_str(), marks.pause_begin_s, marks.pause_end_s,
                (marks.pause_begin_s + marks.pause_end_s) / 2, marks.pause_end_s + 0.1);
   for (int q = 0; q < 4; ++q) {
-    std::fprintf(gnuplot, "set arrow from %g, graph 0 to %g, graph 1 nohead dt 2 lc rgb '#888888'\n",
+    std::fprintf(gnuplot,
+                 "set arrow from %g, graph 0 to %g, graph 1 nohead dt 2 lc rgb '#888888'\n",
                  marks.quarter_s[q], marks.quarter_s[q]);
     std::fprintf(gnuplot, "set label %d '%s' at %g, graph 0.05 center\n", 10 + q,
                  marks.quarter_names[q], (marks.quarter_s[q] + marks.quarter_s[q + 1]) / 2);

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   const OrbitScript script;
   const SceneResult scene = runScene(script);
   for (const RefusedName& refused : scene.refused) {
-    std::printf("orbit_demo: preload of \"%s\" (outside the asset folder): %s (%d)\n",
+    std::printf("orbit_demo: preload of \"%s\" (not a plain name under the asset folder): "
+                "%s (%d)\n",
                 refused.name.c_str(),
                 refused.result == HALVO_REF_ERR_REFUSED_NAME ? "refused by name" : "NOT refused",
                 refused.result);

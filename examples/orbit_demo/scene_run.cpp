@@ -61,8 +61,9 @@ bool startSources(vexa_audio_context_* context, const OrbitScript& script, Calls
   // Logarithmic roll-off from 1 m; the orbit keeps one distance, so the level stays put.
   const vexa_audio_vec3f start = script.objectPosition(0);
   const vexa_audio_quatf level_bed = {0.0f, 0.0f, 0.0f, 1.0f};
-  return calls.ok("rolloff", vexa_audio_set_sound_object_distance_rolloff_model(
-                                 context, sources->object, HALVO_REF_ROLLOFF_LOGARITHMIC, 1.0f, 20.0f)) &&
+  return calls.ok("rolloff",
+                  vexa_audio_set_sound_object_distance_rolloff_model(
+                      context, sources->object, HALVO_REF_ROLLOFF_LOGARITHMIC, 1.0f, 20.0f)) &&
          calls.ok("position", vexa_audio_set_sound_object_position_in_vec3f(
                                   context, sources->object, &start)) &&
          calls.ok("soundfield rotation",
@@ -80,7 +81,8 @@ bool startSources(vexa_audio_context_* context, const OrbitScript& script, Calls
 // A medium room, switched on only for the second half of the orbit.
 bool describeRoom(vexa_audio_context_* context, Calls& calls) {
   return calls.ok("room properties",
-                  vexa_audio_set_room_properties(context, 6.0f, 3.0f, 8.0f, HALVO_REF_MATERIAL_PLASTER_SMOOTH,
+                  vexa_audio_set_room_properties(context, 6.0f, 3.0f, 8.0f,
+                                                 HALVO_REF_MATERIAL_PLASTER_SMOOTH,
                                                  HALVO_REF_MATERIAL_ACOUSTIC_CEILING_TILES,
                                                  HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE)) &&
          calls.ok("reverb", vexa_audio_set_room_reverb_adjustments(context, 1.0f, 1.0f, 1.0f));
