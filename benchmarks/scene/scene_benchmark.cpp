@@ -37,6 +37,7 @@ struct Measurement {
   double rtf;
 };
 std::vector<Measurement> measurements;
+int failed_runs = 0;  // a skipped run still lets Google Benchmark exit 0; main does not
 std::vector<float> clip;
 
 template <class Scene>
@@ -56,20 +57,23 @@ void renderScene(benchmark::State& state, SceneConfig config, double seconds) {
   const std::unique_ptr<Scene> scene = makeScene<Scene>(config);
   if (!scene->ok()) {
     state.SkipWithError(scene->error().c_str());
+    ++failed_runs;
     return;
   }
   const int updates = static_cast<int>(seconds * kUpdatesPerSecond);
   double elapsed = 0.0;
+  bool rendered = true;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    for (int u = 0; u < updates; ++u) {
-      if (!scene->renderUpdate()) {
-        state.SkipWithError("update failed");
-        break;
-      }
-    }
+    for (int u = 0; u < updates && rendered; ++u) rendered = scene->renderUpdate();
     elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!rendered) {
+      state.SkipWithError("update failed");
+      ++failed_runs;
+      break;
+    }
   }
+  if (!rendered) return;
   const double audio = static_cast<double>(updates) / kUpdatesPerSecond;
   const double rtf = elapsed / (audio * static_cast<double>(state.iterations()));
   state.counters["rtf"] = rtf;
@@ -165,5 +169,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   printSummary();
+  if (failed_runs > 0) {
+    std::fprintf(stderr, "scene_benchmark: %d runs failed\n", failed_runs);
+    return 1;
+  }
   return 0;
 }
