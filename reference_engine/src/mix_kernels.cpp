@@ -6,6 +6,13 @@ namespace halvo_ref {
 
 void mix_mono(const float* __restrict in, float* __restrict left, float* __restrict right,
               int count, Ramp gl, Ramp gr) {
+  if (gl.step == 0.0f && gr.step == 0.0f) {  // a still source: plain multiply-adds
+    for (int k = 0; k < count; ++k) {
+      left[k] += gl.start * in[k];
+      right[k] += gr.start * in[k];
+    }
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     left[k] += RAMP(gl, k) * in[k];
     right[k] += RAMP(gr, k) * in[k];
@@ -15,6 +22,14 @@ void mix_mono(const float* __restrict in, float* __restrict left, float* __restr
 void mix_summed_pair(const float* __restrict in_a, const float* __restrict in_b,
                      float* __restrict left, float* __restrict right, int count, Ramp gl,
                      Ramp gr) {
+  if (gl.step == 0.0f && gr.step == 0.0f) {
+    for (int k = 0; k < count; ++k) {
+      const float s = in_a[k] + in_b[k];
+      left[k] += gl.start * s;
+      right[k] += gr.start * s;
+    }
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     const float s = in_a[k] + in_b[k];
     left[k] += RAMP(gl, k) * s;
@@ -24,6 +39,13 @@ void mix_summed_pair(const float* __restrict in_a, const float* __restrict in_b,
 
 void mix_stereo(const float* __restrict in_left, const float* __restrict in_right,
                 float* __restrict left, float* __restrict right, int count, Ramp gl, Ramp gr) {
+  if (gl.step == 0.0f && gr.step == 0.0f) {
+    for (int k = 0; k < count; ++k) {
+      left[k] += gl.start * in_left[k];
+      right[k] += gr.start * in_right[k];
+    }
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     left[k] += RAMP(gl, k) * in_left[k];
     right[k] += RAMP(gr, k) * in_right[k];

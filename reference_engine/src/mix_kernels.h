@@ -1,6 +1,7 @@
 // The inner loops of the mixer: multiply-adds of contiguous float channels into the planar
 // stereo mix, with each gain ramped linearly across the span so that changes make no step.
-// Plain counted loops over restrict pointers, which the compiler vectorises.
+// Plain counted loops over restrict pointers, which the compiler vectorises; a gain that does
+// not change takes a loop without the ramp.
 #pragma once
 
 namespace halvo_ref {

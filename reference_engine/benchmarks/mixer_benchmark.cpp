@@ -1,0 +1,68 @@
+// The engine's cost per update: N looping mono sources on a circle of radius 3 around the
+// listener, one 800-sample update per iteration, with the room model off and on. The
+// "realtime" counter is how many times faster than real time one core renders the scene.
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "halvo_reference.h"
+#include "halvo_world_client.h"
+#include "halvo_world_client_builder.h"
+#include "native_asset_loader.h"
+
+namespace {
+
+const std::string& tone_file() {
+  static const std::string path = [] {
+    const auto folder = std::filesystem::temp_directory_path() / "halvo_reference_benchmark";
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "tone.wav").string();
+    SF_INFO info{};
+    info.samplerate = HALVO_REF_SAMPLE_RATE;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    std::vector<float> samples(HALVO_REF_SAMPLE_RATE);
+    for (size_t i = 0; i < samples.size(); ++i) {
+      samples[i] = 0.2f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(i) / 48000.0f);
+    }
+    SNDFILE* out = sf_open(file.c_str(), SFM_WRITE, &info);
+    sf_writef_float(out, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(out);
+    std::filesystem::current_path(folder);
+    NativeAssetLoader::InitFromJava(nullptr, nullptr);
+    return std::string("tone.wav");
+  }();
+  return path;
+}
+
+void scene(benchmark::State& state, bool room) {
+  const int sources = static_cast<int>(state.range(0));
+  const std::string& name = tone_file();
+  HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+  client->init(0);
+  for (int i = 0; i < sources; ++i) {
+    const int32_t id = client->createSoundObject(name.c_str());
+    const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(sources);
+    client->setSoundObjectPosition(id, 3.0f * std::cos(angle), 0.0f, 3.0f * std::sin(angle));
+    client->playSound(id, 1);
+  }
+  client->enableRoom(room ? 1 : 0);
+  for (auto _ : state) benchmark::DoNotOptimize(client->update());
+  const double audio_seconds = static_cast<double>(client->getRenderingDelay()) / HALVO_REF_SAMPLE_RATE;
+  delete client;
+  state.counters["realtime"] =
+      benchmark::Counter(audio_seconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void dry_scene(benchmark::State& state) { scene(state, false); }
+void room_scene(benchmark::State& state) { scene(state, true); }
+
+}  // namespace
+
+BENCHMARK(dry_scene)->Arg(1)->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(room_scene)->Arg(64)->Arg(256);
+BENCHMARK_MAIN();
