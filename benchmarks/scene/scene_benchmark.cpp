@@ -1,7 +1,7 @@
 // Renders the scene with the host reference engine (through libhalvo_client) and with
 // OpenAL Soft, alternating the two (A B A B ...) so that both see the same machine state, and
-// prints each real-time factor (wall time / audio time, lower is faster) and, per scene, the
-// ratio of the medians: ours / OpenAL.
+// prints each run's wall/audio time and, per scene, the median real-time factor (audio time /
+// wall time) of each renderer and their ratio, ours / OpenAL (above 1: ours is faster).
 //
 //   scene_benchmark [--scene_seconds=60] [--scene_reps=5] [Google Benchmark flags]
 #include <algorithm>
@@ -112,15 +112,17 @@ void printSummary() {
     if (by_scene.find(m.scene) == by_scene.end()) order.push_back(m.scene);
     (m.ours ? by_scene[m.scene].first : by_scene[m.scene].second).push_back(m.rtf);
   }
-  std::printf("\nreal-time factor = wall time / audio time (lower is faster); medians\n");
-  std::printf("%-22s %5s %12s %12s %16s\n", "scene", "runs", "ours rtf", "openal rtf",
+  std::printf("\nreal-time factor = audio time / wall time (x real time, higher is faster); "
+              "medians\n");
+  std::printf("%-22s %5s %12s %12s %16s\n", "scene", "runs", "ours x rt", "openal x rt",
               "ours/openal");
   for (const std::string& scene : order) {
     const auto& [ours, theirs] = by_scene[scene];
     if (ours.empty() || theirs.empty()) continue;
-    const double a = median(ours);
-    const double b = median(theirs);
-    std::printf("%-22s %5zu %12.5f %12.5f %16.2f\n", scene.c_str(), ours.size(), a, b, a / b);
+    // Speed is the inverse of the wall/audio ratio measured per run.
+    const double a = 1.0 / median(ours);
+    const double b = 1.0 / median(theirs);
+    std::printf("%-22s %5zu %12.1f %12.1f %16.2f\n", scene.c_str(), ours.size(), a, b, a / b);
   }
 }
 
