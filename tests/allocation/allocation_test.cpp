@@ -127,7 +127,8 @@ class Allocation : public testing::TestWithParam<uint32_t> {
     // liblog's default logger sets itself up on the heap on its first line. The discarding
     // logger is installed before any line, and one line written through liblog directly
     // settles any other first-use work, so whatever is counted later is a per-call cost.
-    __android_log_print(ANDROID_LOG_DEBUG, "warm-up", "%s %d %f %p", "x", 1, 1.0, nullptr);
+    __android_log_print(ANDROID_LOG_DEBUG, "warm-up", "%s %d %f %p", "x", 1, 1.0,
+                        static_cast<void*>(nullptr));
     context_ = vexa_audio_create(nullptr, nullptr, 0, 0);
   }
   static void TearDownTestSuite() { vexa_audio_destroy(&context_); }
