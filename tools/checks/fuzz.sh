@@ -19,10 +19,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"  # crash-* reproducers land here and are printed below
+mkdir "$scratch/corpus"
+# The fuzzer moves into its own asset folder at start-up, so reproducers are sent here by an
+# absolute prefix; they are printed below.
 status=0
 "$fuzz_build/fuzz/api_sequence_fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=2048 -print_final_stats=1 "$scratch" "$top/fuzz/corpus" || status=$?
+  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$scratch/" \
+  "$scratch/corpus" "$top/fuzz/corpus" || status=$?
 if [ "$status" -ne 0 ]; then
   for reproducer in "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-*; do
     [ -e "$reproducer" ] && { echo "fuzz: reproducer $(basename "$reproducer"):"; base64 "$reproducer"; }
