@@ -1,5 +1,6 @@
 // Creating and destroying a context: the engine's world client, handed to the caller as is.
 
+#include "frame/call.h"
 #include "frame/log.h"
 #include "frame/world.h"
 #include "halvo_log_level.h"
@@ -37,6 +38,21 @@ HalvoWorldClient* new_world_client(JNIEnv* env, jobject java_object) {
   return client;
 }
 
+// The entry trace prints the address of the caller's variable, not the context it holds.
+void trace_destroy_entry(vexa_audio_context_** context) {
+  vexa::frame::trace("%s: Enter with context %p", "vexa_audio_destroy", static_cast<void*>(context));
+}
+
+[[gnu::always_inline]] inline int32_t forward_destroy(vexa_audio_context_** context) {
+  if (context == nullptr || *context == nullptr) {
+    vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_destroy");
+    return VEXA_ERR_INVALID_ARGS;
+  }
+  delete world(*context);
+  *context = nullptr;  // Only once the engine has deleted it.
+  return VEXA_EXIT(VEXA_OK, "%s: Exit", "vexa_audio_destroy");
+}
+
 }  // namespace
 
 extern "C" vexa_audio_context_* vexa_audio_create(JNIEnv* env, jobject java_object,
@@ -56,13 +72,5 @@ extern "C" vexa_audio_context_* vexa_audio_create(JNIEnv* env, jobject java_obje
 }
 
 extern "C" int32_t vexa_audio_destroy(vexa_audio_context_** context) {
-  VEXA_TRACE("%s: Enter with context %p", __func__, static_cast<void*>(context));
-  if (context == nullptr || *context == nullptr) {
-    vexa::frame::error("%s: Invalid arguments passed", __func__);
-    return VEXA_ERR_INVALID_ARGS;
-  }
-  delete world(*context);
-  *context = nullptr;
-  VEXA_TRACE("%s: Exit", __func__);
-  return VEXA_OK;
+  return vexa::frame::call<trace_destroy_entry, forward_destroy>(context);
 }

@@ -1,5 +1,7 @@
 #include "log.h"
 
+#include "call.h"
+
 #include <cstdarg>
 
 #include <android/log.h>
@@ -17,6 +19,14 @@ void trace(const char* format, ...) {
   va_start(values, format);
   __android_log_vprint(ANDROID_LOG_DEBUG, kTag, format, values);
   va_end(values);
+}
+
+int32_t trace_exit(int32_t result, const char* format, ...) {
+  va_list values;
+  va_start(values, format);
+  __android_log_vprint(ANDROID_LOG_DEBUG, kTag, format, values);
+  va_end(values);
+  return result;
 }
 
 void info(const char* format, ...) {

@@ -32,7 +32,7 @@ inline const uint32_t* level_address() {
 // relaxed load: a plain 32-bit load on x86-64 and arm64, and no data race.
 inline bool trace_gate_open() { return __atomic_load_n(level_address(), __ATOMIC_RELAXED) >= 2u; }
 
-// Priority 3 (debug): entry and exit traces. Call only through VEXA_TRACE.
+// Priority 3 (debug): entry and exit traces, written only behind an open gate (see call.h).
 [[gnu::cold, gnu::noinline, gnu::format(printf, 1, 2)]] void trace(const char* format, ...);
 
 // Priority 4 (info): written on every call that reaches it.
@@ -44,7 +44,8 @@ inline bool trace_gate_open() { return __atomic_load_n(level_address(), __ATOMIC
 }  // namespace vexa::frame
 
 // Writes a debug trace when the gate is open. Its arguments are evaluated only then, so a
-// closed gate reads no caller record and expands no format. Hides no return.
+// closed gate reads no caller record and expands no format. Hides no return. (The exports'
+// entry and exit traces go through call.h, which keeps them off the fast path.)
 #define VEXA_TRACE(...)                                                  \
   do {                                                                   \
     if (__builtin_expect(::vexa::frame::trace_gate_open(), 0)) {         \

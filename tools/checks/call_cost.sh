@@ -6,9 +6,9 @@ set -euo pipefail
 source "$(dirname "$0")/../env.sh"
 cost_build=$top/build-stress-cost
 declare -A budget=(
-  [update]=21 [play_sound]=30 [set_sound_volume]=35 [set_sound_object_position]=28
-  [get_soundfield_rotation]=48 [set_head_rotation]=30 [set_room_properties]=47
-  [preload_soundfile]=28)
+  [update]=17 [play_sound]=18 [set_sound_volume]=23 [set_sound_object_position]=18
+  [get_soundfield_rotation]=39 [set_head_rotation]=16 [set_room_properties]=23
+  [preload_soundfile]=18)
 
 cmake -S "$top" -B "$cost_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=ON \
   -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_EXAMPLES=OFF -DVEXA_BUILD_BENCHMARKS=ON >/dev/null
