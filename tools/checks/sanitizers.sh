@@ -25,8 +25,10 @@ export LD_LIBRARY_PATH=$runtime_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 # Reports end the test with a failure. The JVM that the JNI tests start uses SIGSEGV itself, so
 # ASan leaves that signal alone (a real fault still kills the test).
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:allocator_may_return_null=0:handle_segv=0
+# The JVM's own allocations live until exit; LeakSanitizer is told to leave libjvm alone.
+export LSAN_OPTIONS=suppressions=$top/tools/checks/lsan-suppressions.txt
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$top/tools/checks/tsan-suppressions.txt
 
 run_suite address,undefined "$top/build-stress-asan" -shared-libsan
 run_suite thread "$top/build-stress-tsan"
