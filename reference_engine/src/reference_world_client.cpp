@@ -68,18 +68,25 @@ int32_t ReferenceWorldClient::find(int32_t id, Source** source) {
   return HALVO_REF_OK;
 }
 
-int32_t ReferenceWorldClient::find_kind(int32_t id, SourceKind kind, Source** source) {
-  const int32_t found = find(id, source);
-  if (found != HALVO_REF_OK) return found;
-  return (*source)->kind == kind ? HALVO_REF_OK : HALVO_REF_ERR_WRONG_KIND;
-}
-
-int32_t ReferenceWorldClient::isSoundPlaying(int32_t id) {
+template <typename Use>
+int32_t ReferenceWorldClient::with_source(int32_t id, Use use) {
   Lock lock(mutex_);
   Source* source = nullptr;
   const int32_t found = find(id, &source);
-  if (found != HALVO_REF_OK) return found;
-  return source->state == PlayState::kPlaying ? 1 : 0;
+  return found != HALVO_REF_OK ? found : use(*source);
+}
+
+template <typename Use>
+int32_t ReferenceWorldClient::with_source(int32_t id, SourceKind kind, Use use) {
+  return with_source(id, [&](Source& source) {
+    return source.kind == kind ? use(source) : HALVO_REF_ERR_WRONG_KIND;
+  });
+}
+
+int32_t ReferenceWorldClient::isSoundPlaying(int32_t id) {
+  return with_source(id, [&](Source& source) {
+    return source.state == PlayState::kPlaying ? 1 : 0;
+  });
 }
 
 int32_t ReferenceWorldClient::pause() {
@@ -95,43 +102,35 @@ int32_t ReferenceWorldClient::resume() {
 }
 
 int32_t ReferenceWorldClient::playSound(int32_t id, int32_t looping) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find(id, &source);
-  if (found != HALVO_REF_OK) return found;
-  source->state = PlayState::kPlaying;
-  source->looping = looping != 0;
-  source->cursor = 0;
-  source->has_last_gains = false;  // a new start has nothing to ramp from
-  return HALVO_REF_OK;
+  return with_source(id, [&](Source& source) {
+    source.state = PlayState::kPlaying;
+    source.looping = looping != 0;
+    source.cursor = 0;
+    source.has_last_gains = false;  // a new start has nothing to ramp from
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::pauseSound(int32_t id) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find(id, &source);
-  if (found != HALVO_REF_OK) return found;
-  if (source->state == PlayState::kPlaying) source->state = PlayState::kPaused;
-  return HALVO_REF_OK;
+  return with_source(id, [&](Source& source) {
+    if (source.state == PlayState::kPlaying) source.state = PlayState::kPaused;
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::resumeSound(int32_t id) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find(id, &source);
-  if (found != HALVO_REF_OK) return found;
-  if (source->state == PlayState::kPaused) source->state = PlayState::kPlaying;
-  return HALVO_REF_OK;
+  return with_source(id, [&](Source& source) {
+    if (source.state == PlayState::kPaused) source.state = PlayState::kPlaying;
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::stopSound(int32_t id) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find(id, &source);
-  if (found != HALVO_REF_OK) return found;
-  source->state = PlayState::kStopped;
-  source->cursor = 0;
-  return HALVO_REF_OK;
+  return with_source(id, [&](Source& source) {
+    source.state = PlayState::kStopped;
+    source.cursor = 0;
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::preloadSoundfile(const char* filename) {
@@ -146,84 +145,70 @@ int32_t ReferenceWorldClient::unloadSoundfile(const char* filename) {
 }
 
 int32_t ReferenceWorldClient::setSoundVolume(int32_t id, float volume) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find(id, &source);
-  if (found != HALVO_REF_OK) return found;
-  if (!finite(volume) || volume < 0) return HALVO_REF_ERR_BAD_PARAMETER;
-  source->volume = volume;
-  return HALVO_REF_OK;
+  return with_source(id, [&](Source& source) {
+    if (!finite(volume) || volume < 0) return HALVO_REF_ERR_BAD_PARAMETER;
+    source.volume = volume;
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::getSoundVolume(int32_t id, float* volume) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find(id, &source);
-  if (found != HALVO_REF_OK) return found;
-  if (volume == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
-  *volume = source->volume;
-  return HALVO_REF_OK;
+  return with_source(id, [&](Source& source) {
+    if (volume == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
+    *volume = source.volume;
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::setSoundObjectPosition(int32_t id, float x, float y, float z) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find_kind(id, SourceKind::kObject, &source);
-  if (found != HALVO_REF_OK) return found;
-  if (!finite(x, y, z)) return HALVO_REF_ERR_BAD_PARAMETER;
-  source->position = Vec3{x, y, z};
-  return HALVO_REF_OK;
+  return with_source(id, SourceKind::kObject, [&](Source& source) {
+    if (!finite(x, y, z)) return HALVO_REF_ERR_BAD_PARAMETER;
+    source.position = Vec3{x, y, z};
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::getSoundObjectPosition(int32_t id, float* x, float* y, float* z) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find_kind(id, SourceKind::kObject, &source);
-  if (found != HALVO_REF_OK) return found;
-  if (x == nullptr || y == nullptr || z == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
-  *x = source->position.x;
-  *y = source->position.y;
-  *z = source->position.z;
-  return HALVO_REF_OK;
+  return with_source(id, SourceKind::kObject, [&](Source& source) {
+    if (x == nullptr || y == nullptr || z == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
+    *x = source.position.x;
+    *y = source.position.y;
+    *z = source.position.z;
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::setSoundObjectDistanceRolloffModel(int32_t id, int32_t model,
                                                                  float min_distance,
                                                                  float max_distance) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find_kind(id, SourceKind::kObject, &source);
-  if (found != HALVO_REF_OK) return found;
-  const Rolloff rolloff{model, min_distance, max_distance};
-  if (!valid_rolloff(rolloff)) return HALVO_REF_ERR_BAD_PARAMETER;
-  source->rolloff = rolloff;
-  return HALVO_REF_OK;
+  return with_source(id, SourceKind::kObject, [&](Source& source) {
+    const Rolloff rolloff{model, min_distance, max_distance};
+    if (!valid_rolloff(rolloff)) return HALVO_REF_ERR_BAD_PARAMETER;
+    source.rolloff = rolloff;
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::setSoundfieldRotation(int32_t id, const float* wxyz) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find_kind(id, SourceKind::kSoundfield, &source);
-  if (found != HALVO_REF_OK) return found;
-  Quat rotation;
-  if (wxyz == nullptr || !normalised(wxyz[0], wxyz[1], wxyz[2], wxyz[3], &rotation)) {
-    return HALVO_REF_ERR_BAD_PARAMETER;
-  }
-  source->rotation = rotation;
-  return HALVO_REF_OK;
+  return with_source(id, SourceKind::kSoundfield, [&](Source& source) {
+    Quat rotation;
+    if (wxyz == nullptr || !normalised(wxyz[0], wxyz[1], wxyz[2], wxyz[3], &rotation)) {
+      return HALVO_REF_ERR_BAD_PARAMETER;
+    }
+    source.rotation = rotation;
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::getSoundfieldRotation(int32_t id, float* wxyz) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find_kind(id, SourceKind::kSoundfield, &source);
-  if (found != HALVO_REF_OK) return found;
-  if (wxyz == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
-  wxyz[0] = source->rotation.w;
-  wxyz[1] = source->rotation.x;
-  wxyz[2] = source->rotation.y;
-  wxyz[3] = source->rotation.z;
-  return HALVO_REF_OK;
+  return with_source(id, SourceKind::kSoundfield, [&](Source& source) {
+    if (wxyz == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
+    wxyz[0] = source.rotation.w;
+    wxyz[1] = source.rotation.x;
+    wxyz[2] = source.rotation.y;
+    wxyz[3] = source.rotation.z;
+    return HALVO_REF_OK;
+  });
 }
 
 int32_t ReferenceWorldClient::setHeadPosition(float x, float y, float z) {

@@ -62,8 +62,12 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   int32_t create_source(SourceKind kind, const char* filename);
   // The source with this id in *source, or HALVO_REF_ERR_UNKNOWN_ID.
   int32_t find(int32_t id, Source** source);
-  // As find(), and HALVO_REF_ERR_WRONG_KIND unless the source is of `kind`.
-  int32_t find_kind(int32_t id, SourceKind kind, Source** source);
+  // use(source) under the lock, or the lookup's error (HALVO_REF_ERR_UNKNOWN_ID, and with a
+  // kind HALVO_REF_ERR_WRONG_KIND unless the source is of that kind).
+  template <typename Use>
+  int32_t with_source(int32_t id, Use use);
+  template <typename Use>
+  int32_t with_source(int32_t id, SourceKind kind, Use use);
   void configure_reverb();
 
   // Rendering (world_client_render.cpp).
