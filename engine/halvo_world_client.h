@@ -44,8 +44,8 @@ class HalvoWorldClient {
 
   virtual int32_t setRoomReverbAdjustments(float gain, float time_adjust,
                                            float brightness_adjust) = 0;
-  virtual int32_t setSoundObjectDistanceRolloffModel(int32_t id, int32_t model,
-                                                     float min_distance, float max_distance) = 0;
+  virtual int32_t setSoundObjectDistanceRolloffModel(int32_t id, int32_t model, float min_distance,
+                                                     float max_distance) = 0;
 
   virtual int32_t setSoundObjectPosition(int32_t id, float x, float y, float z) = 0;
   virtual int32_t getSoundObjectPosition(int32_t id, float* x, float* y, float* z) = 0;
@@ -66,8 +66,7 @@ class HalvoWorldClient {
   virtual int32_t stopSound(int32_t id) = 0;
   virtual int32_t unloadSoundfile(const char* filename) = 0;
   virtual int32_t getRenderingDelay() = 0;
-  virtual int32_t setRoomProperties(float size_x, float size_y, float size_z,
-                                    int32_t wall_material, int32_t ceiling_material,
-                                    int32_t floor_material) = 0;
+  virtual int32_t setRoomProperties(float size_x, float size_y, float size_z, int32_t wall_material,
+                                    int32_t ceiling_material, int32_t floor_material) = 0;
   virtual int32_t update() = 0;
 };

@@ -169,7 +169,8 @@ HalvoWorldClient* HalvoWorldClientBuilder::createHalvoWorldClient() {
 }
 
 int32_t NativeAssetLoader::InitFromJava(JNIEnv* env, jobject java_object) {
-  return fake_engine::record("InitFromJava", {fake_engine::ptr(env), fake_engine::ptr(java_object)});
+  return fake_engine::record("InitFromJava",
+                             {fake_engine::ptr(env), fake_engine::ptr(java_object)});
 }
 
 int32_t updateTeskLogLevel() { return fake_engine::record("updateTeskLogLevel", {}); }

@@ -30,18 +30,24 @@ class Session {
 
   float real() {
     switch (in_.ConsumeIntegralInRange(0, 7)) {
-      case 0: return std::numeric_limits<float>::quiet_NaN();
-      case 1: return std::numeric_limits<float>::infinity();
-      case 2: return -std::numeric_limits<float>::infinity();
-      case 3: return -0.0f;
+      case 0:
+        return std::numeric_limits<float>::quiet_NaN();
+      case 1:
+        return std::numeric_limits<float>::infinity();
+      case 2:
+        return -std::numeric_limits<float>::infinity();
+      case 3:
+        return -0.0f;
       case 4: {  // any bit pattern: signalling NaNs, NaN payloads, denormals
         const uint32_t bits = in_.ConsumeIntegral<uint32_t>();
         float value;
         std::memcpy(&value, &bits, sizeof value);
         return value;
       }
-      case 5: return in_.ConsumeFloatingPoint<float>();
-      default: return in_.ConsumeFloatingPointInRange(-2.0f, 2.0f);
+      case 5:
+        return in_.ConsumeFloatingPoint<float>();
+      default:
+        return in_.ConsumeFloatingPointInRange(-2.0f, 2.0f);
     }
   }
 
@@ -67,10 +73,14 @@ class Session {
   }
 
   // The context, or null where the export checks it.
-  vexa_audio_context_* context() { return in_.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : context_; }
+  vexa_audio_context_* context() {
+    return in_.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : context_;
+  }
 
   template <typename Record>
-  Record* record(Record* valid) { return in_.ConsumeIntegralInRange(0, 7) == 0 ? nullptr : valid; }
+  Record* record(Record* valid) {
+    return in_.ConsumeIntegralInRange(0, 7) == 0 ? nullptr : valid;
+  }
 
   void issued(int32_t result) {
     if (result >= 0 && ids_.size() < 32) ids_.push_back(result);
@@ -92,8 +102,8 @@ class Session {
     int32_t delay = 0;
     switch (in_.ConsumeIntegralInRange(0, 37)) {
       case 0: {  // a second context, with any rendering mode
-        vexa_audio_context_* other =
-            vexa_audio_create(nullptr, nullptr, in_.ConsumeIntegral<int32_t>(), in_.ConsumeIntegralInRange(-1, 1));
+        vexa_audio_context_* other = vexa_audio_create(
+            nullptr, nullptr, in_.ConsumeIntegral<int32_t>(), in_.ConsumeIntegralInRange(-1, 1));
         if (other != nullptr) vexa_audio_destroy(&other);
         break;
       }
@@ -118,37 +128,91 @@ class Session {
       case 3:
         if (std::strcmp(vexa_audio_get_version_string(), "1.0") != 0) std::abort();
         break;
-      case 4: vexa_audio_update(context()); break;
-      case 5: vexa_audio_pause(context()); break;
-      case 6: vexa_audio_resume(context()); break;
-      case 7: vexa_audio_get_rendering_delay(context(), record(&delay)); break;
-      case 8: vexa_audio_preload_soundfile(context(), filename(true)); break;
-      case 9: vexa_audio_unload_soundfile(context(), filename(true)); break;
-      case 10: issued(vexa_audio_create_sound_object(context(), filename(true))); break;
-      case 11: issued(vexa_audio_create_soundfield(context(), filename(true))); break;
-      case 12: issued(vexa_audio_create_sound_channel(context(), filename(true))); break;
-      case 13: vexa_audio_play_sound(context(), id(), in_.ConsumeIntegral<int32_t>()); break;
-      case 14: vexa_audio_pause_sound(context(), id()); break;
-      case 15: vexa_audio_resume_sound(context(), id()); break;
-      case 16: vexa_audio_stop_sound(context(), id()); break;
-      case 17: vexa_audio_set_sound_volume(context(), id(), real()); break;
-      case 18: vexa_audio_get_sound_volume(context(), id(), record(&volume)); break;
-      case 19: vexa_audio_is_sound_playing(context(), id()); break;
-      case 20: vexa_audio_set_sound_object_position(context(), id(), real(), real(), real()); break;
-      case 21: vexa_audio_set_sound_object_position_in_vec3f(context(), id(), record(&vec)); break;
-      case 22: vexa_audio_get_sound_object_position_in_vec3f(context(), id(), record(&vec)); break;
-      case 23:
-        vexa_audio_set_sound_object_distance_rolloff_model(context(), id(), in_.ConsumeIntegral<int32_t>(),
-                                                           real(), real());
+      case 4:
+        vexa_audio_update(context());
         break;
-      case 24: vexa_audio_set_soundfield_rotation(context(), id(), record(&quat)); break;
-      case 25: vexa_audio_get_soundfield_rotation(context(), id(), record(&quat)); break;
-      case 26: vexa_audio_set_head_position(context(), real(), real(), real()); break;
-      case 27: vexa_audio_set_head_position_in_vec3f(context(), record(&vec)); break;
-      case 28: vexa_audio_get_head_position_in_vec3f(context(), record(&vec)); break;
-      case 29: vexa_audio_set_head_rotation(context(), real(), real(), real(), real()); break;
-      case 30: vexa_audio_set_head_rotation_in_quatf(context(), record(&quat)); break;
-      case 31: vexa_audio_get_head_rotation_in_quatf(context(), record(&quat)); break;
+      case 5:
+        vexa_audio_pause(context());
+        break;
+      case 6:
+        vexa_audio_resume(context());
+        break;
+      case 7:
+        vexa_audio_get_rendering_delay(context(), record(&delay));
+        break;
+      case 8:
+        vexa_audio_preload_soundfile(context(), filename(true));
+        break;
+      case 9:
+        vexa_audio_unload_soundfile(context(), filename(true));
+        break;
+      case 10:
+        issued(vexa_audio_create_sound_object(context(), filename(true)));
+        break;
+      case 11:
+        issued(vexa_audio_create_soundfield(context(), filename(true)));
+        break;
+      case 12:
+        issued(vexa_audio_create_sound_channel(context(), filename(true)));
+        break;
+      case 13:
+        vexa_audio_play_sound(context(), id(), in_.ConsumeIntegral<int32_t>());
+        break;
+      case 14:
+        vexa_audio_pause_sound(context(), id());
+        break;
+      case 15:
+        vexa_audio_resume_sound(context(), id());
+        break;
+      case 16:
+        vexa_audio_stop_sound(context(), id());
+        break;
+      case 17:
+        vexa_audio_set_sound_volume(context(), id(), real());
+        break;
+      case 18:
+        vexa_audio_get_sound_volume(context(), id(), record(&volume));
+        break;
+      case 19:
+        vexa_audio_is_sound_playing(context(), id());
+        break;
+      case 20:
+        vexa_audio_set_sound_object_position(context(), id(), real(), real(), real());
+        break;
+      case 21:
+        vexa_audio_set_sound_object_position_in_vec3f(context(), id(), record(&vec));
+        break;
+      case 22:
+        vexa_audio_get_sound_object_position_in_vec3f(context(), id(), record(&vec));
+        break;
+      case 23:
+        vexa_audio_set_sound_object_distance_rolloff_model(
+            context(), id(), in_.ConsumeIntegral<int32_t>(), real(), real());
+        break;
+      case 24:
+        vexa_audio_set_soundfield_rotation(context(), id(), record(&quat));
+        break;
+      case 25:
+        vexa_audio_get_soundfield_rotation(context(), id(), record(&quat));
+        break;
+      case 26:
+        vexa_audio_set_head_position(context(), real(), real(), real());
+        break;
+      case 27:
+        vexa_audio_set_head_position_in_vec3f(context(), record(&vec));
+        break;
+      case 28:
+        vexa_audio_get_head_position_in_vec3f(context(), record(&vec));
+        break;
+      case 29:
+        vexa_audio_set_head_rotation(context(), real(), real(), real(), real());
+        break;
+      case 30:
+        vexa_audio_set_head_rotation_in_quatf(context(), record(&quat));
+        break;
+      case 31:
+        vexa_audio_get_head_rotation_in_quatf(context(), record(&quat));
+        break;
       case 32: {
         vexa_audio_mat4f matrix;
         for (auto& row : matrix.m) {
@@ -157,15 +221,21 @@ class Session {
         if (vexa_audio_set_head_pose(context(), matrix) != VEXA_ERR_NOT_SUPPORTED) std::abort();
         break;
       }
-      case 33: vexa_audio_enable_room(context(), in_.ConsumeIntegral<int32_t>()); break;
-      case 34:
-        vexa_audio_set_room_properties(context(), real(), real(), real(), in_.ConsumeIntegral<int32_t>(),
-                                       in_.ConsumeIntegral<int32_t>(), in_.ConsumeIntegral<int32_t>());
+      case 33:
+        vexa_audio_enable_room(context(), in_.ConsumeIntegral<int32_t>());
         break;
-      case 35: vexa_audio_set_room_reverb_adjustments(context(), real(), real(), real()); break;
+      case 34:
+        vexa_audio_set_room_properties(
+            context(), real(), real(), real(), in_.ConsumeIntegral<int32_t>(),
+            in_.ConsumeIntegral<int32_t>(), in_.ConsumeIntegral<int32_t>());
+        break;
+      case 35:
+        vexa_audio_set_room_reverb_adjustments(context(), real(), real(), real());
+        break;
       default: {  // the engine's level, as the engine may change it: closed, open, extreme
         const uint32_t levels[] = {0u, 1u, 2u, 3u, 0xFFFFFFFFu, in_.ConsumeIntegral<uint32_t>()};
-        __atomic_store_n(&gHalvoLogLevel, levels[in_.ConsumeIntegralInRange(0, 5)], __ATOMIC_RELAXED);
+        __atomic_store_n(&gHalvoLogLevel, levels[in_.ConsumeIntegralInRange(0, 5)],
+                         __ATOMIC_RELAXED);
         break;
       }
     }

@@ -21,7 +21,8 @@ bool write_tone(const std::string& path, int channels) {
   std::vector<float> samples(static_cast<size_t>(kFrames) * static_cast<size_t>(channels));
   for (int i = 0; i < kFrames; ++i) {
     for (int c = 0; c < channels; ++c) {
-      samples[static_cast<size_t>(i * channels + c)] = 0.25f * std::sin(0.06f * static_cast<float>(i));
+      samples[static_cast<size_t>(i * channels + c)] =
+          0.25f * std::sin(0.06f * static_cast<float>(i));
     }
   }
   const bool written = sf_writef_float(file, samples.data(), kFrames) == kFrames;

@@ -137,17 +137,16 @@ VEXA_AUDIO_API int32_t vexa_audio_stop_sound(vexa_audio_context_* context, int32
 
 /* Forwards setSoundVolume; -3 for a NULL context, a negative sound_id, or a volume below 0.0
  * or above 1.0 (NaN passes). */
-VEXA_AUDIO_API int32_t vexa_audio_set_sound_volume(vexa_audio_context_* context,
-                                                   int32_t sound_id, float volume);
+VEXA_AUDIO_API int32_t vexa_audio_set_sound_volume(vexa_audio_context_* context, int32_t sound_id,
+                                                   float volume);
 
 /* The engine stores the volume through the caller's pointer; -3 for a NULL context, a
  * negative sound_id or a NULL volume. */
-VEXA_AUDIO_API int32_t vexa_audio_get_sound_volume(vexa_audio_context_* context,
-                                                   int32_t sound_id, float* volume);
+VEXA_AUDIO_API int32_t vexa_audio_get_sound_volume(vexa_audio_context_* context, int32_t sound_id,
+                                                   float* volume);
 
 /* The engine's answer; 1 (not -3) for a NULL context or a negative sound_id. */
-VEXA_AUDIO_API int32_t vexa_audio_is_sound_playing(vexa_audio_context_* context,
-                                                   int32_t sound_id);
+VEXA_AUDIO_API int32_t vexa_audio_is_sound_playing(vexa_audio_context_* context, int32_t sound_id);
 
 /* ---- Sound object position and distance roll-off ---------------------------------------- */
 
@@ -161,8 +160,9 @@ VEXA_AUDIO_API int32_t vexa_audio_set_sound_object_position_in_vec3f(
 
 /* The engine writes straight into *position; -3 for a NULL context, a negative sound_id or a
  * NULL position. */
-VEXA_AUDIO_API int32_t vexa_audio_get_sound_object_position_in_vec3f(
-    vexa_audio_context_* context, int32_t sound_id, vexa_audio_vec3f* position);
+VEXA_AUDIO_API int32_t vexa_audio_get_sound_object_position_in_vec3f(vexa_audio_context_* context,
+                                                                     int32_t sound_id,
+                                                                     vexa_audio_vec3f* position);
 
 /* Forwards setSoundObjectDistanceRolloffModel; model and distances are not examined. -3 for
  * a NULL context or a negative object_id. */
@@ -184,8 +184,8 @@ VEXA_AUDIO_API int32_t vexa_audio_get_soundfield_rotation(vexa_audio_context_* c
 
 /* Forward setHeadPosition / getHeadPosition; -3 for a NULL context (or NULL record).
  * vexa_audio_get_head_position_in_vec3f writes its entry line at priority 6 on every call. */
-VEXA_AUDIO_API int32_t vexa_audio_set_head_position(vexa_audio_context_* context, float x,
-                                                    float y, float z);
+VEXA_AUDIO_API int32_t vexa_audio_set_head_position(vexa_audio_context_* context, float x, float y,
+                                                    float z);
 VEXA_AUDIO_API int32_t vexa_audio_set_head_position_in_vec3f(vexa_audio_context_* context,
                                                              const vexa_audio_vec3f* position);
 VEXA_AUDIO_API int32_t vexa_audio_get_head_position_in_vec3f(vexa_audio_context_* context,
@@ -193,8 +193,8 @@ VEXA_AUDIO_API int32_t vexa_audio_get_head_position_in_vec3f(vexa_audio_context_
 
 /* Forward setHeadRotation / getHeadRotation in record order x, y, z, w (no reordering); -3
  * for a NULL context (or NULL record). */
-VEXA_AUDIO_API int32_t vexa_audio_set_head_rotation(vexa_audio_context_* context, float x,
-                                                    float y, float z, float w);
+VEXA_AUDIO_API int32_t vexa_audio_set_head_rotation(vexa_audio_context_* context, float x, float y,
+                                                    float z, float w);
 VEXA_AUDIO_API int32_t vexa_audio_set_head_rotation_in_quatf(vexa_audio_context_* context,
                                                              const vexa_audio_quatf* rotation);
 VEXA_AUDIO_API int32_t vexa_audio_get_head_rotation_in_quatf(vexa_audio_context_* context,
@@ -207,8 +207,8 @@ VEXA_AUDIO_API int32_t vexa_audio_enable_room(vexa_audio_context_* context, int3
 
 /* Forwards setRoomProperties; -3 for a NULL context or a size <= 0.0 (NaN passes). Material
  * codes are the engine's. */
-VEXA_AUDIO_API int32_t vexa_audio_set_room_properties(vexa_audio_context_* context,
-                                                      float size_x, float size_y, float size_z,
+VEXA_AUDIO_API int32_t vexa_audio_set_room_properties(vexa_audio_context_* context, float size_x,
+                                                      float size_y, float size_z,
                                                       int32_t wall_material,
                                                       int32_t ceiling_material,
                                                       int32_t floor_material);

@@ -46,9 +46,7 @@ class NullWorldClient final : public HalvoWorldClient {
   int32_t resume() override { return 0; }
   int32_t resumeSound(int32_t /*id*/) override { return 0; }
   int32_t setRoomReverbAdjustments(float, float, float) override { return 0; }
-  int32_t setSoundObjectDistanceRolloffModel(int32_t, int32_t, float, float) override {
-    return 0;
-  }
+  int32_t setSoundObjectDistanceRolloffModel(int32_t, int32_t, float, float) override { return 0; }
   int32_t setSoundObjectPosition(int32_t, float, float, float) override { return 0; }
   // Getters store zeros so that a caller's trace of the out values reads defined memory.
   int32_t getSoundObjectPosition(int32_t /*id*/, float* x, float* y, float* z) override {
@@ -78,9 +76,7 @@ class NullWorldClient final : public HalvoWorldClient {
   int32_t stopSound(int32_t /*id*/) override { return 0; }
   int32_t unloadSoundfile(const char* /*filename*/) override { return 0; }
   int32_t getRenderingDelay() override { return 0; }
-  int32_t setRoomProperties(float, float, float, int32_t, int32_t, int32_t) override {
-    return 0;
-  }
+  int32_t setRoomProperties(float, float, float, int32_t, int32_t, int32_t) override { return 0; }
   int32_t update() override { return 0; }
 };
 

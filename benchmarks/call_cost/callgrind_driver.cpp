@@ -20,8 +20,8 @@ template <typename Target, typename Call>
 }  // namespace
 
 // Exported unmangled so that callgrind can be told exactly what to count.
-extern "C" [[gnu::noinline]] void measured_library(const call_cost::Family& f, vexa_audio_context_* c,
-                                                   long count) {
+extern "C" [[gnu::noinline]] void measured_library(const call_cost::Family& f,
+                                                   vexa_audio_context_* c, long count) {
   measured_calls(f.library, c, count);
 }
 extern "C" [[gnu::noinline]] void measured_direct(const call_cost::Family& f, HalvoWorldClient* w,

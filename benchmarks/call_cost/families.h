@@ -24,10 +24,13 @@ inline constexpr Family kFamilies[] = {
      [](HalvoWorldClient* w) { return w->update(); }},
     {"play_sound", [](vexa_audio_context_* c) { return vexa_audio_play_sound(c, 1, 0); },
      [](HalvoWorldClient* w) { return w->playSound(1, 0); }},
-    {"set_sound_volume", [](vexa_audio_context_* c) { return vexa_audio_set_sound_volume(c, 1, 0.5f); },
+    {"set_sound_volume",
+     [](vexa_audio_context_* c) { return vexa_audio_set_sound_volume(c, 1, 0.5f); },
      [](HalvoWorldClient* w) { return w->setSoundVolume(1, 0.5f); }},
     {"set_sound_object_position",
-     [](vexa_audio_context_* c) { return vexa_audio_set_sound_object_position(c, 1, 1.0f, 2.0f, 3.0f); },
+     [](vexa_audio_context_* c) {
+       return vexa_audio_set_sound_object_position(c, 1, 1.0f, 2.0f, 3.0f);
+     },
      [](HalvoWorldClient* w) { return w->setSoundObjectPosition(1, 1.0f, 2.0f, 3.0f); }},
     {"get_soundfield_rotation",
      [](vexa_audio_context_* c) { return vexa_audio_get_soundfield_rotation(c, 1, &rotation_out); },
@@ -36,7 +39,9 @@ inline constexpr Family kFamilies[] = {
      [](vexa_audio_context_* c) { return vexa_audio_set_head_rotation(c, 0.0f, 0.0f, 0.0f, 1.0f); },
      [](HalvoWorldClient* w) { return w->setHeadRotation(0.0f, 0.0f, 0.0f, 1.0f); }},
     {"set_room_properties",
-     [](vexa_audio_context_* c) { return vexa_audio_set_room_properties(c, 4.0f, 3.0f, 5.0f, 1, 2, 3); },
+     [](vexa_audio_context_* c) {
+       return vexa_audio_set_room_properties(c, 4.0f, 3.0f, 5.0f, 1, 2, 3);
+     },
      [](HalvoWorldClient* w) { return w->setRoomProperties(4.0f, 3.0f, 5.0f, 1, 2, 3); }},
     {"preload_soundfile",
      [](vexa_audio_context_* c) { return vexa_audio_preload_soundfile(c, "a.wav"); },

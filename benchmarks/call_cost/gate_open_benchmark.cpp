@@ -52,7 +52,8 @@ void play_sound_by_hand(benchmark::State& state) {
   vexa_audio_context_* const c = context();
   HalvoWorldClient* const w = call_cost::client_of(c);
   for (auto _ : state) {
-    __android_log_print(ANDROID_LOG_DEBUG, kTag, "%s: Enter with context:%p, sound_id %d, looping %d",
+    __android_log_print(ANDROID_LOG_DEBUG, kTag,
+                        "%s: Enter with context:%p, sound_id %d, looping %d",
                         "vexa_audio_play_sound", static_cast<void*>(c), 1, 0);
     benchmark::DoNotOptimize(w->playSound(1, 0));
     __android_log_print(ANDROID_LOG_DEBUG, kTag, "%s: Exit", "vexa_audio_play_sound");
@@ -69,7 +70,8 @@ void set_sound_volume_by_hand(benchmark::State& state) {
   vexa_audio_context_* const c = context();
   HalvoWorldClient* const w = call_cost::client_of(c);
   for (auto _ : state) {
-    __android_log_print(ANDROID_LOG_DEBUG, kTag, "%s: Enter with context:%p, sound_id: %d, volume: %f",
+    __android_log_print(ANDROID_LOG_DEBUG, kTag,
+                        "%s: Enter with context:%p, sound_id: %d, volume: %f",
                         "vexa_audio_set_sound_volume", static_cast<void*>(c), 1, 0.5);
     benchmark::DoNotOptimize(w->setSoundVolume(1, 0.5f));
     __android_log_print(ANDROID_LOG_DEBUG, kTag, "%s: Exit", "vexa_audio_set_sound_volume");
@@ -79,7 +81,8 @@ void set_sound_volume_by_hand(benchmark::State& state) {
 void set_head_rotation_library(benchmark::State& state) {
   open_gate();
   vexa_audio_context_* const c = context();
-  for (auto _ : state) benchmark::DoNotOptimize(vexa_audio_set_head_rotation(c, 0.0f, 0.0f, 0.0f, 1.0f));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(vexa_audio_set_head_rotation(c, 0.0f, 0.0f, 0.0f, 1.0f));
 }
 void set_head_rotation_by_hand(benchmark::State& state) {
   open_gate();

@@ -26,7 +26,8 @@ HalvoScene& halvo() {
     HalvoScene made;
     if (chdir(VEXA_CALL_COST_ASSET_DIR) != 0) return made;
     made.context = vexa_audio_create(nullptr, nullptr, 0, 0);
-    if (made.context != nullptr) made.source = vexa_audio_create_sound_object(made.context, "chime.wav");
+    if (made.context != nullptr)
+      made.source = vexa_audio_create_sound_object(made.context, "chime.wav");
     return made;
   }();
   return scene;
@@ -45,9 +46,12 @@ OpenAlScene& openal() {
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     if (open_loopback == nullptr) return made;
     made.device = open_loopback(nullptr);
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,     ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY,            48000,
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY,
+                                 48000,
                                  0};
     made.context = made.device ? alcCreateContext(made.device, attributes) : nullptr;
     if (made.context == nullptr || !alcMakeContextCurrent(made.context)) return made;
@@ -62,7 +66,8 @@ void object_position_library(benchmark::State& state) {
   if (scene.source < 0) return state.SkipWithError("reference engine scene not set up");
   float x = 0.0f;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(vexa_audio_set_sound_object_position(scene.context, scene.source, x, 1.0f, 2.0f));
+    benchmark::DoNotOptimize(
+        vexa_audio_set_sound_object_position(scene.context, scene.source, x, 1.0f, 2.0f));
     x += 0.001f;
   }
 }

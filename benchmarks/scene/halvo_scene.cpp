@@ -18,19 +18,17 @@ HalvoScene::HalvoScene(const SceneConfig& config) {
     const int32_t id = vexa_audio_create_sound_object(context_, kSourceFile);
     const Position where = sourcePosition(i, config.sources);
     if (id < 0 ||
-        vexa_audio_set_sound_object_position(context_, id, where.x, where.y, where.z) !=
-            VEXA_OK ||
+        vexa_audio_set_sound_object_position(context_, id, where.x, where.y, where.z) != VEXA_OK ||
         vexa_audio_play_sound(context_, id, 1) != VEXA_OK) {
       error_ = "cannot start source " + std::to_string(i);
       return;
     }
   }
-  if (config.room &&
-      (vexa_audio_set_room_properties(context_, 8.0f, 3.0f, 10.0f,
-                                      HALVO_REF_MATERIAL_PLASTER_SMOOTH,
-                                      HALVO_REF_MATERIAL_ACOUSTIC_CEILING_TILES,
-                                      HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE) != VEXA_OK ||
-       vexa_audio_enable_room(context_, 1) != VEXA_OK)) {
+  if (config.room && (vexa_audio_set_room_properties(
+                          context_, 8.0f, 3.0f, 10.0f, HALVO_REF_MATERIAL_PLASTER_SMOOTH,
+                          HALVO_REF_MATERIAL_ACOUSTIC_CEILING_TILES,
+                          HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE) != VEXA_OK ||
+                      vexa_audio_enable_room(context_, 1) != VEXA_OK)) {
     error_ = "cannot switch the room on";
   }
 }

@@ -16,13 +16,20 @@ OpenAlScene::OpenAlScene(const SceneConfig& config, const std::vector<float>& cl
     error_ = "no OpenAL loopback device";
     return;
   }
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                               ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY, kSampleRate,
-                               ALC_HRTF_SOFT, ALC_FALSE,
-                               ALC_MONO_SOURCES, config.sources,
-                               ALC_STEREO_SOURCES, 0,
-                               ALC_MAX_AUXILIARY_SENDS, config.room ? 1 : 0,
+  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_FREQUENCY,
+                               kSampleRate,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               ALC_MONO_SOURCES,
+                               config.sources,
+                               ALC_STEREO_SOURCES,
+                               0,
+                               ALC_MAX_AUXILIARY_SENDS,
+                               config.room ? 1 : 0,
                                0};
   context_ = alcCreateContext(device_, attributes);
   if (context_ == nullptr || alcMakeContextCurrent(context_) != ALC_TRUE) {

@@ -112,8 +112,9 @@ void printSummary() {
     if (by_scene.find(m.scene) == by_scene.end()) order.push_back(m.scene);
     (m.ours ? by_scene[m.scene].first : by_scene[m.scene].second).push_back(m.rtf);
   }
-  std::printf("\nreal-time factor = audio time / wall time (x real time, higher is faster); "
-              "medians\n");
+  std::printf(
+      "\nreal-time factor = audio time / wall time (x real time, higher is faster); "
+      "medians\n");
   std::printf("%-22s %5s %12s %12s %16s\n", "scene", "runs", "ours x rt", "openal x rt",
               "ours/openal");
   for (const std::string& scene : order) {

@@ -33,8 +33,8 @@ bool reportQuarters(const StereoRecording& recording, const SceneResult& scene) 
     const bool right = quarterSide(q) == Side::kRight;
     const bool clear = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
     all_clear = all_clear && clear;
-    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %s louder: %s\n", q + 1,
-                quarterName(q), level.left_db, level.right_db, margin, right ? "right" : "left",
+    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %s louder: %s\n", q + 1, quarterName(q),
+                level.left_db, level.right_db, margin, right ? "right" : "left",
                 clear ? "ok" : "NO");
   }
   return all_clear;
@@ -67,11 +67,12 @@ int main(int argc, char** argv) {
   const OrbitScript script;
   const SceneResult scene = runScene(script);
   for (const RefusedName& refused : scene.refused) {
-    std::printf("orbit_demo: preload of \"%s\" (not a plain name under the asset folder): "
-                "%s (%d)\n",
-                refused.name.c_str(),
-                refused.result == HALVO_REF_ERR_REFUSED_NAME ? "refused by name" : "NOT refused",
-                refused.result);
+    std::printf(
+        "orbit_demo: preload of \"%s\" (not a plain name under the asset folder): "
+        "%s (%d)\n",
+        refused.name.c_str(),
+        refused.result == HALVO_REF_ERR_REFUSED_NAME ? "refused by name" : "NOT refused",
+        refused.result);
   }
   if (!scene.error.empty()) {
     std::fprintf(stderr, "orbit_demo: %s\n", scene.error.c_str());

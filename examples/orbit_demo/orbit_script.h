@@ -12,7 +12,7 @@ constexpr int kFramesPerUpdate = 800;
 constexpr int kUpdatesPerSecond = kSampleRate / kFramesPerUpdate;
 
 struct OrbitScript {
-  int orbit_updates = 8 * kUpdatesPerSecond;  // one full turn of the object
+  int orbit_updates = 8 * kUpdatesPerSecond;   // one full turn of the object
   int paused_updates = kUpdatesPerSecond / 2;  // the engine is paused this long at mid-orbit
   float radius = 2.0f;                         // metres from the listener
   float head_turn_degrees = 15.0f;             // the head's largest glance away from the object

@@ -71,8 +71,7 @@ bool startSources(vexa_audio_context_* context, const OrbitScript& script, Calls
          // The bed stays quiet so it does not mask the object's left/right difference.
          calls.ok("soundfield volume",
                   vexa_audio_set_sound_volume(context, sources->soundfield, 0.15f)) &&
-         calls.ok("channel volume",
-                  vexa_audio_set_sound_volume(context, sources->channel, 0.2f)) &&
+         calls.ok("channel volume", vexa_audio_set_sound_volume(context, sources->channel, 0.2f)) &&
          calls.ok("play object", vexa_audio_play_sound(context, sources->object, 1)) &&
          calls.ok("play soundfield", vexa_audio_play_sound(context, sources->soundfield, 1)) &&
          calls.ok("play channel", vexa_audio_play_sound(context, sources->channel, 0));
@@ -95,15 +94,15 @@ bool renderUpdate(vexa_audio_context_* context, Calls& calls, SceneResult* resul
 }
 
 // Per-frame work of the application's main loop: head pose, object position, update.
-bool orbitUpdate(vexa_audio_context_* context, const OrbitScript& script, int k,
-                 int32_t object, Calls& calls, SceneResult* result) {
+bool orbitUpdate(vexa_audio_context_* context, const OrbitScript& script, int k, int32_t object,
+                 Calls& calls, SceneResult* result) {
   const vexa_audio_quatf head = script.headRotation(k);
   const vexa_audio_vec3f where = script.objectPosition(k);
   return calls.ok("head position", vexa_audio_set_head_position(context, 0.0f, 0.0f, 0.0f)) &&
          calls.ok("head rotation",
                   vexa_audio_set_head_rotation(context, head.qx, head.qy, head.qz, head.qw)) &&
-         calls.ok("object position", vexa_audio_set_sound_object_position(
-                                         context, object, where.x, where.y, where.z)) &&
+         calls.ok("object position", vexa_audio_set_sound_object_position(context, object, where.x,
+                                                                          where.y, where.z)) &&
          renderUpdate(context, calls, result);
 }
 
@@ -163,8 +162,7 @@ SceneResult runScene(const OrbitScript& script) {
     const int32_t answer = vexa_audio_preload_soundfile(context, name.c_str());
     result.refused.push_back({name, answer});
     // A refusal by name, not a failure to read: the file may well exist.
-    calls.expect(answer == HALVO_REF_ERR_REFUSED_NAME, "preload of escaping name " + name,
-                 answer);
+    calls.expect(answer == HALVO_REF_ERR_REFUSED_NAME, "preload of escaping name " + name, answer);
   }
 
   Sources sources;

@@ -14,8 +14,7 @@ double toDb(double sum_squares, long count) {
 }
 }  // namespace
 
-std::optional<StereoRecording> StereoRecording::load(const std::string& path,
-                                                     std::string* error) {
+std::optional<StereoRecording> StereoRecording::load(const std::string& path, std::string* error) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) {

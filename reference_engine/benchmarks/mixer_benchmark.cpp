@@ -52,7 +52,8 @@ void scene(benchmark::State& state, bool room) {
   }
   client->enableRoom(room ? 1 : 0);
   for (auto _ : state) benchmark::DoNotOptimize(client->update());
-  const double audio_seconds = static_cast<double>(client->getRenderingDelay()) / HALVO_REF_SAMPLE_RATE;
+  const double audio_seconds =
+      static_cast<double>(client->getRenderingDelay()) / HALVO_REF_SAMPLE_RATE;
   delete client;
   state.counters["realtime"] =
       benchmark::Counter(audio_seconds, benchmark::Counter::kIsIterationInvariantRate);

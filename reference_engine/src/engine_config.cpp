@@ -20,8 +20,8 @@ bool read_engine_config(EngineConfig* config) {
     char* end = nullptr;
     const long fps = std::strtol(fps_text, &end, 10);
     if (*fps_text == '\0' || *end != '\0' || fps < 1 || fps > 1000) return false;
-    config->frames_per_update =
-        static_cast<int>(std::lround(static_cast<double>(HALVO_REF_SAMPLE_RATE) / static_cast<double>(fps)));
+    config->frames_per_update = static_cast<int>(
+        std::lround(static_cast<double>(HALVO_REF_SAMPLE_RATE) / static_cast<double>(fps)));
   }
   return true;
 }

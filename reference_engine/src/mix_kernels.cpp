@@ -20,8 +20,7 @@ void mix_mono(const float* __restrict in, float* __restrict left, float* __restr
 }
 
 void mix_summed_pair(const float* __restrict in_a, const float* __restrict in_b,
-                     float* __restrict left, float* __restrict right, int count, Ramp gl,
-                     Ramp gr) {
+                     float* __restrict left, float* __restrict right, int count, Ramp gl, Ramp gr) {
   if (gl.step == 0.0f && gr.step == 0.0f) {
     for (int k = 0; k < count; ++k) {
       const float s = in_a[k] + in_b[k];
@@ -52,9 +51,9 @@ void mix_stereo(const float* __restrict in_left, const float* __restrict in_righ
   }
 }
 
-void mix_ambisonic(const float* __restrict w, const float* __restrict y,
-                   const float* __restrict z, const float* __restrict x, float* __restrict left,
-                   float* __restrict right, int count, Ramp gw, Ramp gy, Ramp gz, Ramp gx) {
+void mix_ambisonic(const float* __restrict w, const float* __restrict y, const float* __restrict z,
+                   const float* __restrict x, float* __restrict left, float* __restrict right,
+                   int count, Ramp gw, Ramp gy, Ramp gz, Ramp gx) {
   for (int k = 0; k < count; ++k) {
     const float omni = RAMP(gw, k) * w[k];
     const float lateral = RAMP(gy, k) * y[k] + RAMP(gz, k) * z[k] + RAMP(gx, k) * x[k];

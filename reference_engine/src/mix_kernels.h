@@ -18,8 +18,8 @@ void mix_mono(const float* in, float* left, float* right, int count, Ramp gain_l
 void mix_summed_pair(const float* in_a, const float* in_b, float* left, float* right, int count,
                      Ramp gain_left, Ramp gain_right);
 // A stereo input, left to left and right to right.
-void mix_stereo(const float* in_left, const float* in_right, float* left, float* right,
-                int count, Ramp gain_left, Ramp gain_right);
+void mix_stereo(const float* in_left, const float* in_right, float* left, float* right, int count,
+                Ramp gain_left, Ramp gain_right);
 // A first-order AmbiX field decoded to stereo: left += w*W + d, right += w*W - d with
 // d = y*Y + z*Z + x*X.
 void mix_ambisonic(const float* w, const float* y, const float* z, const float* x, float* left,

@@ -14,8 +14,10 @@ bool java_to_string(JNIEnv* env, jobject object, std::string* out) {
   jclass object_class = env->GetObjectClass(object);
   jmethodID to_string =
       object_class ? env->GetMethodID(object_class, "toString", "()Ljava/lang/String;") : nullptr;
-  jstring text = to_string ? static_cast<jstring>(env->CallObjectMethod(object, to_string)) : nullptr;
-  const char* chars = (text && !env->ExceptionCheck()) ? env->GetStringUTFChars(text, nullptr) : nullptr;
+  jstring text =
+      to_string ? static_cast<jstring>(env->CallObjectMethod(object, to_string)) : nullptr;
+  const char* chars =
+      (text && !env->ExceptionCheck()) ? env->GetStringUTFChars(text, nullptr) : nullptr;
   if (chars != nullptr) {
     *out = chars;
     env->ReleaseStringUTFChars(text, chars);

@@ -84,9 +84,8 @@ int32_t ReferenceWorldClient::with_source(int32_t id, SourceKind kind, Use use) 
 }
 
 int32_t ReferenceWorldClient::isSoundPlaying(int32_t id) {
-  return with_source(id, [&](Source& source) {
-    return source.state == PlayState::kPlaying ? 1 : 0;
-  });
+  return with_source(id,
+                     [&](Source& source) { return source.state == PlayState::kPlaying ? 1 : 0; });
 }
 
 int32_t ReferenceWorldClient::pause() {

@@ -37,8 +37,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   int32_t preloadSoundfile(const char* filename) override;
   int32_t resume() override;
   int32_t resumeSound(int32_t id) override;
-  int32_t setRoomReverbAdjustments(float gain, float time_adjust,
-                                   float brightness_adjust) override;
+  int32_t setRoomReverbAdjustments(float gain, float time_adjust, float brightness_adjust) override;
   int32_t setSoundObjectDistanceRolloffModel(int32_t id, int32_t model, float min_distance,
                                              float max_distance) override;
   int32_t setSoundObjectPosition(int32_t id, float x, float y, float z) override;

@@ -20,13 +20,16 @@ constexpr float kDarkestDamp = 0.9f;
 
 }  // namespace
 
-Reverb::Reverb(int max_block) : input_(static_cast<size_t>(max_block)), wet_(static_cast<size_t>(max_block)) {
+Reverb::Reverb(int max_block)
+    : input_(static_cast<size_t>(max_block)), wet_(static_cast<size_t>(max_block)) {
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < kCombs; ++i) {
-      combs_[c][static_cast<size_t>(i)].buffer.assign(static_cast<size_t>(kCombLengths[i] + c * kStereoSpread), 0.0f);
+      combs_[c][static_cast<size_t>(i)].buffer.assign(
+          static_cast<size_t>(kCombLengths[i] + c * kStereoSpread), 0.0f);
     }
     for (int i = 0; i < kAllpasses; ++i) {
-      allpasses_[c][static_cast<size_t>(i)].buffer.assign(static_cast<size_t>(kAllpassLengths[i] + c * kStereoSpread), 0.0f);
+      allpasses_[c][static_cast<size_t>(i)].buffer.assign(
+          static_cast<size_t>(kAllpassLengths[i] + c * kStereoSpread), 0.0f);
     }
   }
 }
@@ -91,7 +94,8 @@ void Reverb::run_channel(std::array<Comb, kCombs>& combs,
 }
 
 void Reverb::process(float* left, float* right, int count) {
-  for (int k = 0; k < count; ++k) input_[static_cast<size_t>(k)] = (left[k] + right[k]) * kInputGain;
+  for (int k = 0; k < count; ++k)
+    input_[static_cast<size_t>(k)] = (left[k] + right[k]) * kInputGain;
   run_channel(combs_[0], allpasses_[0], left, count);
   run_channel(combs_[1], allpasses_[1], right, count);
 }

@@ -15,7 +15,8 @@ namespace {
 // Interleaved samples at `rate`, converted to the engine rate (same channel count).
 bool resample(std::vector<float>* interleaved, int channels, int rate, size_t* frames) {
   const double ratio = static_cast<double>(HALVO_REF_SAMPLE_RATE) / rate;
-  const size_t out_frames = static_cast<size_t>(std::ceil(static_cast<double>(*frames) * ratio)) + 1;
+  const size_t out_frames =
+      static_cast<size_t>(std::ceil(static_cast<double>(*frames) * ratio)) + 1;
   std::vector<float> out(out_frames * static_cast<size_t>(channels));
   SRC_DATA data{};
   data.data_in = interleaved->data();
@@ -62,7 +63,8 @@ int32_t decode_sound_file(const std::string& path, std::shared_ptr<const SoundDa
   data->channels.assign(static_cast<size_t>(channels), std::vector<float>(frames));
   for (size_t i = 0; i < frames; ++i) {
     for (int c = 0; c < channels; ++c) {
-      data->channels[static_cast<size_t>(c)][i] = interleaved[i * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+      data->channels[static_cast<size_t>(c)][i] =
+          interleaved[i * static_cast<size_t>(channels) + static_cast<size_t>(c)];
     }
   }
   *out = std::move(data);

@@ -15,19 +15,24 @@ bool normalised(float w, float x, float y, float z, Quat* out) {
 Quat conjugate(const Quat& q) { return Quat{q.w, -q.x, -q.y, -q.z}; }
 
 Quat multiply(const Quat& a, const Quat& b) {
-  return Quat{a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
-              a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-              a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-              a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
+  return Quat{
+      a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z, a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+      a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x, a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w};
 }
 
 void rotation_matrix(const Quat& q, float m[3][3]) {
   const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
   const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
   const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  m[0][0] = 1 - 2 * (yy + zz); m[0][1] = 2 * (xy - wz);     m[0][2] = 2 * (xz + wy);
-  m[1][0] = 2 * (xy + wz);     m[1][1] = 1 - 2 * (xx + zz); m[1][2] = 2 * (yz - wx);
-  m[2][0] = 2 * (xz - wy);     m[2][1] = 2 * (yz + wx);     m[2][2] = 1 - 2 * (xx + yy);
+  m[0][0] = 1 - 2 * (yy + zz);
+  m[0][1] = 2 * (xy - wz);
+  m[0][2] = 2 * (xz + wy);
+  m[1][0] = 2 * (xy + wz);
+  m[1][1] = 1 - 2 * (xx + zz);
+  m[1][2] = 2 * (yz - wx);
+  m[2][0] = 2 * (xz - wy);
+  m[2][1] = 2 * (yz + wx);
+  m[2][2] = 1 - 2 * (xx + yy);
 }
 
 Vec3 rotate(const Quat& q, const Vec3& v) {

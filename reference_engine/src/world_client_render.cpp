@@ -46,24 +46,27 @@ void ReferenceWorldClient::render_source(Source& source) {
   if (!source.has_last_gains) source.last_gains = target;
   const int block = config_.frames_per_update;
   float step[4];
-  for (int c = 0; c < 4; ++c) step[c] = (target.g[c] - source.last_gains.g[c]) / static_cast<float>(block);
+  for (int c = 0; c < 4; ++c)
+    step[c] = (target.g[c] - source.last_gains.g[c]) / static_cast<float>(block);
 
   const SoundData& data = *source.data;
   int offset = 0;
   while (offset < block) {
-    const int count =
-        static_cast<int>(std::min<size_t>(static_cast<size_t>(block - offset), data.frames - source.cursor));
+    const int count = static_cast<int>(
+        std::min<size_t>(static_cast<size_t>(block - offset), data.frames - source.cursor));
     // Gain at block sample i is last + step * (i + 1), so the block ends exactly on the target.
     Ramp ramp[4];
     for (int c = 0; c < 4; ++c) {
       ramp[c] = Ramp{source.last_gains.g[c] + step[c] * static_cast<float>(offset + 1), step[c]};
     }
     const float* in[4] = {};
-    for (size_t c = 0; c < data.channels.size(); ++c) in[c] = data.channels[c].data() + source.cursor;
+    for (size_t c = 0; c < data.channels.size(); ++c)
+      in[c] = data.channels[c].data() + source.cursor;
     float* left = mix_left_.data() + offset;
     float* right = mix_right_.data() + offset;
     if (source.kind == SourceKind::kSoundfield) {
-      mix_ambisonic(in[0], in[1], in[2], in[3], left, right, count, ramp[0], ramp[1], ramp[2], ramp[3]);
+      mix_ambisonic(in[0], in[1], in[2], in[3], left, right, count, ramp[0], ramp[1], ramp[2],
+                    ramp[3]);
     } else if (data.channels.size() == 1) {
       mix_mono(in[0], left, right, count, ramp[0], ramp[1]);
     } else if (source.kind == SourceKind::kChannel) {

@@ -78,7 +78,8 @@ TEST_F(AllocationTest, UpdateAllocatesNothing) {
   long during_updates = 0;
   for (int frame = 0; frame < 120; ++frame) {
     const float angle = 0.1f * static_cast<float>(frame);
-    ASSERT_EQ(client_->setSoundObjectPosition(moving, 3 * std::cos(angle), 0, 3 * std::sin(angle)), 0);
+    ASSERT_EQ(client_->setSoundObjectPosition(moving, 3 * std::cos(angle), 0, 3 * std::sin(angle)),
+              0);
     ASSERT_EQ(client_->setHeadRotation(0, std::sin(angle / 2), 0, std::cos(angle / 2)), 0);
     if (frame == 60) client_->pause();
     if (frame == 70) client_->resume();

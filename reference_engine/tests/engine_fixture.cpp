@@ -12,12 +12,15 @@
 
 namespace halvo_test {
 
-std::vector<float> constant(size_t frames, float value) { return std::vector<float>(frames, value); }
+std::vector<float> constant(size_t frames, float value) {
+  return std::vector<float>(frames, value);
+}
 
 std::vector<float> sine(size_t frames, double hz, int rate, float amplitude) {
   std::vector<float> out(frames);
   for (size_t i = 0; i < frames; ++i) {
-    out[i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
+    out[i] =
+        amplitude * static_cast<float>(std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
   }
   return out;
 }
@@ -32,7 +35,8 @@ void write_wav(const std::string& path, int rate, const Channels& channels) {
   const size_t frames = channels[0].size();
   std::vector<float> interleaved(frames * channels.size());
   for (size_t i = 0; i < frames; ++i) {
-    for (size_t c = 0; c < channels.size(); ++c) interleaved[i * channels.size() + c] = channels[c][i];
+    for (size_t c = 0; c < channels.size(); ++c)
+      interleaved[i * channels.size() + c] = channels[c][i];
   }
   sf_writef_float(file, interleaved.data(), static_cast<sf_count_t>(frames));
   sf_close(file);
@@ -48,7 +52,8 @@ Channels read_wav(const std::string& path, int* rate) {
   std::vector<float> interleaved(static_cast<size_t>(info.frames * info.channels));
   sf_readf_float(file, interleaved.data(), info.frames);
   sf_close(file);
-  Channels out(static_cast<size_t>(info.channels), std::vector<float>(static_cast<size_t>(info.frames)));
+  Channels out(static_cast<size_t>(info.channels),
+               std::vector<float>(static_cast<size_t>(info.frames)));
   for (size_t i = 0; i < static_cast<size_t>(info.frames); ++i) {
     for (size_t c = 0; c < out.size(); ++c) out[c][i] = interleaved[i * out.size() + c];
   }

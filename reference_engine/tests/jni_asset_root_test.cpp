@@ -57,7 +57,8 @@ TEST_F(JniAssetRootTest, AFileOrAStringNamesTheFolder) {
   jstring path = env_->NewStringUTF(folder_.c_str());
   jclass file_class = env_->FindClass("java/io/File");
   ASSERT_NE(file_class, nullptr);
-  jobject file = env_->NewObject(file_class, env_->GetMethodID(file_class, "<init>", "(Ljava/lang/String;)V"), path);
+  jobject file = env_->NewObject(
+      file_class, env_->GetMethodID(file_class, "<init>", "(Ljava/lang/String;)V"), path);
   ASSERT_NE(file, nullptr);
 
   EXPECT_EQ(preload("tone.wav"), HALVO_REF_ERR_UNKNOWN_FILE);  // not in the current directory

@@ -13,7 +13,8 @@ constexpr int kUpdates = 36;  // 0.6 s
 
 double energy(const Stereo& mix, double from_seconds, double to_seconds) {
   double sum = 0;
-  for (size_t i = static_cast<size_t>(from_seconds * 48000); i < static_cast<size_t>(to_seconds * 48000); ++i) {
+  for (size_t i = static_cast<size_t>(from_seconds * 48000);
+       i < static_cast<size_t>(to_seconds * 48000); ++i) {
     sum += double(mix.left[i]) * mix.left[i] + double(mix.right[i]) * mix.right[i];
   }
   return sum;
@@ -22,7 +23,8 @@ double energy(const Stereo& mix, double from_seconds, double to_seconds) {
 // Energy of the sample-to-sample difference relative to the energy: a measure of brightness.
 double brightness(const Stereo& mix, double from_seconds, double to_seconds) {
   double diff = 0;
-  for (size_t i = static_cast<size_t>(from_seconds * 48000); i < static_cast<size_t>(to_seconds * 48000); ++i) {
+  for (size_t i = static_cast<size_t>(from_seconds * 48000);
+       i < static_cast<size_t>(to_seconds * 48000); ++i) {
     const double d = double(mix.left[i]) - mix.left[i - 1];
     diff += d * d;
   }
@@ -45,7 +47,8 @@ class RoomTest : public EngineTest {
     EXPECT_EQ(client_->setSoundObjectPosition(id, 0, 0, -1), 0);
     EXPECT_EQ(client_->setRoomProperties(6, 3, 5, HALVO_REF_MATERIAL_BRICK_BARE,
                                          HALVO_REF_MATERIAL_ACOUSTIC_CEILING_TILES,
-                                         HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE), 0);
+                                         HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE),
+              0);
     EXPECT_EQ(client_->setRoomReverbAdjustments(gain, time_adjust, bright), 0);
     EXPECT_EQ(client_->enableRoom(room_on ? 1 : 0), 0);
     return render(kUpdates);

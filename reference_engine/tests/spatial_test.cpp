@@ -51,13 +51,14 @@ TEST_F(SpatialTest, DistanceRolloffModels) {
   };
   for (const Case& c : cases) {
     restart();
-    const Gains g = steady("object", {constant(1000, 1.0f)}, [&](HalvoWorldClient* client, int32_t id) {
-      if (c.model >= 0) {
-        ASSERT_EQ(client->setSoundObjectDistanceRolloffModel(id, c.model, c.min, c.max), 0);
-      }
-      ASSERT_EQ(client->setSoundObjectPosition(id, 0, 0, -c.distance), 0);
-      ASSERT_EQ(client->setSoundVolume(id, c.volume), 0);
-    });
+    const Gains g =
+        steady("object", {constant(1000, 1.0f)}, [&](HalvoWorldClient* client, int32_t id) {
+          if (c.model >= 0) {
+            ASSERT_EQ(client->setSoundObjectDistanceRolloffModel(id, c.model, c.min, c.max), 0);
+          }
+          ASSERT_EQ(client->setSoundObjectPosition(id, 0, 0, -c.distance), 0);
+          ASSERT_EQ(client->setSoundVolume(id, c.volume), 0);
+        });
     EXPECT_NEAR(g.left, c.gain * kCentre, 1e-5) << "model " << c.model << " at " << c.distance;
     EXPECT_NEAR(g.right, c.gain * kCentre, 1e-5) << "model " << c.model << " at " << c.distance;
   }
@@ -78,7 +79,18 @@ TEST_F(SpatialTest, ObjectsArePannedByTheirDirectionInTheHeadFrame) {
       {"front", 0, 0, -1, 0, 0, 0, 0, 0, 0, 1, {kCentre, kCentre}},
       {"behind", 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, {kCentre, kCentre}},
       {"above", 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, {kCentre, kCentre}},
-      {"30 degrees right", 0.5f, 0, -std::sqrt(0.75f), 0, 0, 0, 0, 0, 0, 1, {0.38268343f, 0.92387953f}},
+      {"30 degrees right",
+       0.5f,
+       0,
+       -std::sqrt(0.75f),
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       1,
+       {0.38268343f, 0.92387953f}},
       {"front, head turned left", 0, 0, -1, 0, 0, 0, 0, s, 0, s, {0, 1}},
       {"front, head turned right", 0, 0, -1, 0, 0, 0, 0, -s, 0, s, {1, 0}},
       {"right, head rolled onto right ear", 1, 0, 0, 0, 0, 0, 0, 0, -s, s, {kCentre, kCentre}},
@@ -86,11 +98,12 @@ TEST_F(SpatialTest, ObjectsArePannedByTheirDirectionInTheHeadFrame) {
   };
   for (const Case& c : cases) {
     restart();
-    const Gains g = steady("object", {constant(1000, 1.0f)}, [&](HalvoWorldClient* client, int32_t id) {
-      ASSERT_EQ(client->setSoundObjectPosition(id, c.x, c.y, c.z), 0);
-      ASSERT_EQ(client->setHeadPosition(c.hx, c.hy, c.hz), 0);
-      ASSERT_EQ(client->setHeadRotation(c.qx, c.qy, c.qz, c.qw), 0);
-    });
+    const Gains g =
+        steady("object", {constant(1000, 1.0f)}, [&](HalvoWorldClient* client, int32_t id) {
+          ASSERT_EQ(client->setSoundObjectPosition(id, c.x, c.y, c.z), 0);
+          ASSERT_EQ(client->setHeadPosition(c.hx, c.hy, c.hz), 0);
+          ASSERT_EQ(client->setHeadRotation(c.qx, c.qy, c.qz, c.qw), 0);
+        });
     EXPECT_NEAR(g.left, c.expected.left, 1e-5) << c.what;
     EXPECT_NEAR(g.right, c.expected.right, 1e-5) << c.what;
   }
@@ -98,7 +111,8 @@ TEST_F(SpatialTest, ObjectsArePannedByTheirDirectionInTheHeadFrame) {
 
 TEST_F(SpatialTest, SoundfieldsTurnWithTheirRotationAndAgainstTheHead) {
   // A plane wave from the left in AmbiX (W, Y, Z, X) = (1, 1, 0, 0).
-  const Channels from_left = {constant(1000, 1), constant(1000, 1), constant(1000, 0), constant(1000, 0)};
+  const Channels from_left = {constant(1000, 1), constant(1000, 1), constant(1000, 0),
+                              constant(1000, 0)};
   const float s = std::sqrt(0.5f);
   struct Case {
     const char* what;

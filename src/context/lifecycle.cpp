@@ -40,7 +40,8 @@ HalvoWorldClient* new_world_client(JNIEnv* env, jobject java_object) {
 
 // The entry trace prints the address of the caller's variable, not the context it holds.
 void trace_destroy_entry(vexa_audio_context_** context) {
-  vexa::frame::trace("%s: Enter with context %p", "vexa_audio_destroy", static_cast<void*>(context));
+  vexa::frame::trace("%s: Enter with context %p", "vexa_audio_destroy",
+                     static_cast<void*>(context));
 }
 
 [[gnu::always_inline]] inline int32_t forward_destroy(vexa_audio_context_** context) {

@@ -62,7 +62,7 @@ void trace_get_rendering_delay_entry(vexa_audio_context_* context, int32_t* /*re
 }
 
 [[gnu::always_inline]] inline int32_t forward_get_rendering_delay(vexa_audio_context_* context,
-                                                          int32_t* rendering_delay) {
+                                                                  int32_t* rendering_delay) {
   if (context == nullptr || rendering_delay == nullptr) {
     vexa::frame::error("Invalid vexa handle passed");
     return VEXA_ERR_INVALID_ARGS;
@@ -88,6 +88,6 @@ extern "C" int32_t vexa_audio_resume(vexa_audio_context_* context) {
 
 extern "C" int32_t vexa_audio_get_rendering_delay(vexa_audio_context_* context,
                                                   int32_t* rendering_delay) {
-  return vexa::frame::call<trace_get_rendering_delay_entry, forward_get_rendering_delay>(context,
-                                                                           rendering_delay);
+  return vexa::frame::call<trace_get_rendering_delay_entry, forward_get_rendering_delay>(
+      context, rendering_delay);
 }

@@ -33,13 +33,13 @@ template <auto Entry, auto Body, typename... Args>
 
 // The exit trace's writer hands the result back, so the result need not outlive the call.
 [[gnu::cold, gnu::noinline, gnu::format(printf, 2, 3)]] int32_t trace_exit(int32_t result,
-                                                                          const char* format, ...);
+                                                                           const char* format, ...);
 
 }  // namespace vexa::frame
 
 // The result, after writing the exit trace if the gate (read anew) is open. The trace's values
 // are evaluated only then. An expression: the caller returns it.
-#define VEXA_EXIT(result, ...)                                          \
-  (__builtin_expect(::vexa::frame::trace_gate_open(), 0)                \
-       ? ::vexa::frame::trace_exit((result), __VA_ARGS__)               \
+#define VEXA_EXIT(result, ...)                            \
+  (__builtin_expect(::vexa::frame::trace_gate_open(), 0)  \
+       ? ::vexa::frame::trace_exit((result), __VA_ARGS__) \
        : (result))

@@ -46,9 +46,9 @@ inline bool trace_gate_open() { return __atomic_load_n(level_address(), __ATOMIC
 // Writes a debug trace when the gate is open. Its arguments are evaluated only then, so a
 // closed gate reads no caller record and expands no format. Hides no return. (The exports'
 // entry and exit traces go through call.h, which keeps them off the fast path.)
-#define VEXA_TRACE(...)                                                  \
-  do {                                                                   \
-    if (__builtin_expect(::vexa::frame::trace_gate_open(), 0)) {         \
-      ::vexa::frame::trace(__VA_ARGS__);                                 \
-    }                                                                    \
+#define VEXA_TRACE(...)                                          \
+  do {                                                           \
+    if (__builtin_expect(::vexa::frame::trace_gate_open(), 0)) { \
+      ::vexa::frame::trace(__VA_ARGS__);                         \
+    }                                                            \
   } while (0)

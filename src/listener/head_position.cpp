@@ -52,8 +52,8 @@ void trace_set_head_position_in_vec3f_entry(vexa_audio_context_* context,
 
 extern "C" int32_t vexa_audio_set_head_position(vexa_audio_context_* context, float x, float y,
                                                 float z) {
-  return vexa::frame::call<trace_set_head_position_entry, forward_set_head_position>(context, x,
-                                                                                     y, z);
+  return vexa::frame::call<trace_set_head_position_entry, forward_set_head_position>(context, x, y,
+                                                                                     z);
 }
 
 extern "C" int32_t vexa_audio_set_head_position_in_vec3f(vexa_audio_context_* context,
@@ -66,14 +66,13 @@ extern "C" int32_t vexa_audio_set_head_position_in_vec3f(vexa_audio_context_* co
 // rely on it. With no gate to test first, this export needs no split frame.
 extern "C" int32_t vexa_audio_get_head_position_in_vec3f(vexa_audio_context_* context,
                                                          vexa_audio_vec3f* position) {
-  vexa::frame::error("%s: Enter called with context =[%p],", __func__,
-                     static_cast<void*>(context));
+  vexa::frame::error("%s: Enter called with context =[%p],", __func__, static_cast<void*>(context));
   if (context == nullptr || position == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", __func__);
     return VEXA_ERR_INVALID_ARGS;
   }
   // The engine writes straight into the caller's record; the trace shows what it left there.
   const int32_t result = world(context)->getHeadPosition(&position->x, &position->y, &position->z);
-  return VEXA_EXIT(result, "%s: Exit with position %f, %f, %f", __func__, position->x,
-                   position->y, position->z);
+  return VEXA_EXIT(result, "%s: Exit with position %f, %f, %f", __func__, position->x, position->y,
+                   position->z);
 }

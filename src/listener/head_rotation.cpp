@@ -66,8 +66,8 @@ void trace_get_head_rotation_in_quatf_entry(vexa_audio_context_* context,
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_get_head_rotation_in_quatf");
     return VEXA_ERR_INVALID_ARGS;
   }
-  const int32_t result = world(context)->getHeadRotation(&rotation->qx, &rotation->qy,
-                                                         &rotation->qz, &rotation->qw);
+  const int32_t result =
+      world(context)->getHeadRotation(&rotation->qx, &rotation->qy, &rotation->qz, &rotation->qw);
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_get_head_rotation_in_quatf");
 }
 
@@ -75,8 +75,8 @@ void trace_get_head_rotation_in_quatf_entry(vexa_audio_context_* context,
 
 extern "C" int32_t vexa_audio_set_head_rotation(vexa_audio_context_* context, float x, float y,
                                                 float z, float w) {
-  return vexa::frame::call<trace_set_head_rotation_entry, forward_set_head_rotation>(context, x,
-                                                                                     y, z, w);
+  return vexa::frame::call<trace_set_head_rotation_entry, forward_set_head_rotation>(context, x, y,
+                                                                                     z, w);
 }
 
 extern "C" int32_t vexa_audio_set_head_rotation_in_quatf(vexa_audio_context_* context,

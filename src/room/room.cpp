@@ -34,8 +34,8 @@ void trace_enable_room_entry(vexa_audio_context_* context, int32_t enable) {
 // ---- vexa_audio_set_room_properties -------------------------------------------------------
 
 void trace_set_room_properties_entry(vexa_audio_context_* context, float size_x, float size_y,
-                                     float size_z, int32_t wall_material,
-                                     int32_t ceiling_material, int32_t floor_material) {
+                                     float size_z, int32_t wall_material, int32_t ceiling_material,
+                                     int32_t floor_material) {
   vexa::frame::trace(
       "%s: called with context =[%p] size_x =[%f], size_y=[%f],size_z=[%f], wall_material=[%d], "
       "ceiling_material=[%d], floor_material=[%d]\n",
@@ -44,8 +44,8 @@ void trace_set_room_properties_entry(vexa_audio_context_* context, float size_x,
 }
 
 [[gnu::always_inline]] inline int32_t forward_set_room_properties(
-    vexa_audio_context_* context, float size_x, float size_y, float size_z,
-    int32_t wall_material, int32_t ceiling_material, int32_t floor_material) {
+    vexa_audio_context_* context, float size_x, float size_y, float size_z, int32_t wall_material,
+    int32_t ceiling_material, int32_t floor_material) {
   if (context == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_set_room_properties");
     return VEXA_ERR_INVALID_ARGS;
@@ -88,15 +88,15 @@ extern "C" int32_t vexa_audio_enable_room(vexa_audio_context_* context, int32_t 
 }
 
 extern "C" int32_t vexa_audio_set_room_properties(vexa_audio_context_* context, float size_x,
-                                                  float size_y, float size_z,
-                                                  int32_t wall_material, int32_t ceiling_material,
+                                                  float size_y, float size_z, int32_t wall_material,
+                                                  int32_t ceiling_material,
                                                   int32_t floor_material) {
   return vexa::frame::call<trace_set_room_properties_entry, forward_set_room_properties>(
       context, size_x, size_y, size_z, wall_material, ceiling_material, floor_material);
 }
 
-extern "C" int32_t vexa_audio_set_room_reverb_adjustments(vexa_audio_context_* context,
-                                                          float gain, float time_adjust,
+extern "C" int32_t vexa_audio_set_room_reverb_adjustments(vexa_audio_context_* context, float gain,
+                                                          float time_adjust,
                                                           float brightness_adjust) {
   return vexa::frame::call<trace_set_room_reverb_adjustments_entry,
                            forward_set_room_reverb_adjustments>(context, gain, time_adjust,

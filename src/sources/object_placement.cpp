@@ -18,8 +18,7 @@ namespace {
 void trace_set_sound_object_position_entry(vexa_audio_context_* context, int32_t sound_id,
                                            float /*x*/, float /*y*/, float /*z*/) {
   vexa::frame::trace("%s: Enter with context:%p, sound_id: %d",
-                     "vexa_audio_set_sound_object_position", static_cast<void*>(context),
-                     sound_id);
+                     "vexa_audio_set_sound_object_position", static_cast<void*>(context), sound_id);
 }
 
 [[gnu::always_inline]] inline int32_t forward_set_sound_object_position(
@@ -87,8 +86,8 @@ void trace_set_sound_object_distance_rolloff_model_entry(vexa_audio_context_* co
   vexa::frame::trace(
       "%s: Enter called with context =[%p], object_id: %drolloff_model=[%d], min_distance=[%f], "
       "max_distance =[%f] \n",
-      "vexa_audio_set_sound_object_distance_rolloff_model", static_cast<void*>(context),
-      object_id, rolloff_model, min_distance, max_distance);
+      "vexa_audio_set_sound_object_distance_rolloff_model", static_cast<void*>(context), object_id,
+      rolloff_model, min_distance, max_distance);
 }
 
 [[gnu::always_inline]] inline int32_t forward_set_sound_object_distance_rolloff_model(
@@ -113,24 +112,25 @@ extern "C" int32_t vexa_audio_set_sound_object_position(vexa_audio_context_* con
                            forward_set_sound_object_position>(context, sound_id, x, y, z);
 }
 
-extern "C" int32_t vexa_audio_set_sound_object_position_in_vec3f(
-    vexa_audio_context_* context, int32_t sound_id, const vexa_audio_vec3f* position) {
+extern "C" int32_t vexa_audio_set_sound_object_position_in_vec3f(vexa_audio_context_* context,
+                                                                 int32_t sound_id,
+                                                                 const vexa_audio_vec3f* position) {
   return vexa::frame::call<trace_set_sound_object_position_in_vec3f_entry,
-                           forward_set_sound_object_position_in_vec3f>(context, sound_id,
-                                                                       position);
+                           forward_set_sound_object_position_in_vec3f>(context, sound_id, position);
 }
 
 extern "C" int32_t vexa_audio_get_sound_object_position_in_vec3f(vexa_audio_context_* context,
                                                                  int32_t sound_id,
                                                                  vexa_audio_vec3f* position) {
   return vexa::frame::call<trace_get_sound_object_position_in_vec3f_entry,
-                           forward_get_sound_object_position_in_vec3f>(context, sound_id,
-                                                                       position);
+                           forward_get_sound_object_position_in_vec3f>(context, sound_id, position);
 }
 
-extern "C" int32_t vexa_audio_set_sound_object_distance_rolloff_model(
-    vexa_audio_context_* context, int32_t object_id, int32_t rolloff_model, float min_distance,
-    float max_distance) {
+extern "C" int32_t vexa_audio_set_sound_object_distance_rolloff_model(vexa_audio_context_* context,
+                                                                      int32_t object_id,
+                                                                      int32_t rolloff_model,
+                                                                      float min_distance,
+                                                                      float max_distance) {
   return vexa::frame::call<trace_set_sound_object_distance_rolloff_model_entry,
                            forward_set_sound_object_distance_rolloff_model>(
       context, object_id, rolloff_model, min_distance, max_distance);

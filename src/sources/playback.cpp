@@ -100,8 +100,7 @@ void trace_is_sound_playing_entry(vexa_audio_context_* context, int32_t sound_id
 
 extern "C" int32_t vexa_audio_play_sound(vexa_audio_context_* context, int32_t sound_id,
                                          int32_t looping) {
-  return vexa::frame::call<trace_play_sound_entry, forward_play_sound>(context, sound_id,
-                                                                       looping);
+  return vexa::frame::call<trace_play_sound_entry, forward_play_sound>(context, sound_id, looping);
 }
 
 extern "C" int32_t vexa_audio_pause_sound(vexa_audio_context_* context, int32_t sound_id) {

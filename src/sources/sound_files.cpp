@@ -105,16 +105,15 @@ extern "C" int32_t vexa_audio_preload_soundfile(vexa_audio_context_* context,
                                                                                      filename);
 }
 
-extern "C" int32_t vexa_audio_unload_soundfile(vexa_audio_context_* context,
-                                               const char* filename) {
+extern "C" int32_t vexa_audio_unload_soundfile(vexa_audio_context_* context, const char* filename) {
   return vexa::frame::call<trace_unload_soundfile_entry, forward_unload_soundfile>(context,
                                                                                    filename);
 }
 
 extern "C" int32_t vexa_audio_create_sound_object(vexa_audio_context_* context,
                                                   const char* filename) {
-  return vexa::frame::call<trace_create_sound_object_entry, forward_create_sound_object>(
-      context, filename);
+  return vexa::frame::call<trace_create_sound_object_entry, forward_create_sound_object>(context,
+                                                                                         filename);
 }
 
 extern "C" int32_t vexa_audio_create_soundfield(vexa_audio_context_* context,

@@ -32,8 +32,8 @@ void trace_set_soundfield_rotation_entry(vexa_audio_context_* context, int32_t s
       "%s: Enter with context:%p, sound_id: %dsoundfield_rotation.qx=[%f], "
       "soundfield_rotation.qy=[%f],soundfield_rotation.qz=[%f], soundfield_rotation.qw =[%f] \n",
       "vexa_audio_set_soundfield_rotation", static_cast<void*>(context), sound_id,
-      shown(soundfield_rotation).qx, shown(soundfield_rotation).qy,
-      shown(soundfield_rotation).qz, shown(soundfield_rotation).qw);
+      shown(soundfield_rotation).qx, shown(soundfield_rotation).qy, shown(soundfield_rotation).qz,
+      shown(soundfield_rotation).qw);
 }
 
 [[gnu::always_inline]] inline int32_t forward_set_soundfield_rotation(

@@ -27,8 +27,7 @@ bool volume_in_range(float volume) { return !(volume < 0.0f) && !(volume > 1.0f)
 
 void trace_set_sound_volume_entry(vexa_audio_context_* context, int32_t sound_id, float volume) {
   vexa::frame::trace("%s: Enter with context:%p, sound_id: %d, volume: %f",
-                     "vexa_audio_set_sound_volume", static_cast<void*>(context), sound_id,
-                     volume);
+                     "vexa_audio_set_sound_volume", static_cast<void*>(context), sound_id, volume);
 }
 
 [[gnu::always_inline]] inline int32_t forward_set_sound_volume(vexa_audio_context_* context,

@@ -5,8 +5,8 @@
 #include "heap_counter.h"
 
 #include <atomic>
-#include <cstddef>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <new>
 
@@ -36,7 +36,8 @@ void reset() { counted.store(0, std::memory_order_relaxed); }
 namespace {
 void on_malloc(const volatile void* /*ptr*/, size_t /*size*/) { count(); }
 void on_free(const volatile void* /*ptr*/) { count(); }
-[[maybe_unused]] const int installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+[[maybe_unused]] const int installed =
+    __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
 }  // namespace
 
 #else

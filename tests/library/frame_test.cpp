@@ -127,8 +127,8 @@ std::vector<Row> rows_with_sound_id() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllForwardingExports, FrameTest,
-                         ::testing::ValuesIn(forwarding::rows()), row_name);
+INSTANTIATE_TEST_SUITE_P(AllForwardingExports, FrameTest, ::testing::ValuesIn(forwarding::rows()),
+                         row_name);
 INSTANTIATE_TEST_SUITE_P(AllForwardingExports, SoundIdTest,
                          ::testing::ValuesIn(rows_with_sound_id()), row_name);
 

@@ -71,8 +71,8 @@ namespace {
 
 // Every line liblog writes lands on the fake's timeline, beside the engine calls.
 void capture(const struct __android_logger_data* data, const char* message) {
-  timeline().emplace_back(fake_engine::LogLine{data->priority, data->tag ? data->tag : "",
-                                               message ? message : ""});
+  timeline().emplace_back(
+      fake_engine::LogLine{data->priority, data->tag ? data->tag : "", message ? message : ""});
 }
 
 class CaptureEnvironment : public ::testing::Environment {

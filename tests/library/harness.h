@@ -53,11 +53,12 @@ class LibraryTest : public ::testing::Test {
 }  // namespace harness
 
 // The whole timeline since the test (or the last clear) began, in order.
-#define EXPECT_TIMELINE_IS(expected)                                               \
-  do {                                                                             \
-    const std::vector<fake_engine::Event>& expected_timeline = (expected);         \
-    EXPECT_EQ(::harness::timeline(), expected_timeline)                            \
-        << "actual:\n" << ::harness::describe(::harness::timeline())               \
-        << "expected:\n" << ::harness::describe(expected_timeline);                \
+#define EXPECT_TIMELINE_IS(expected)                                       \
+  do {                                                                     \
+    const std::vector<fake_engine::Event>& expected_timeline = (expected); \
+    EXPECT_EQ(::harness::timeline(), expected_timeline)                    \
+        << "actual:\n"                                                     \
+        << ::harness::describe(::harness::timeline()) << "expected:\n"     \
+        << ::harness::describe(expected_timeline);                         \
   } while (0)
 #define EXPECT_TIMELINE(...) EXPECT_TIMELINE_IS((std::vector<fake_engine::Event>{__VA_ARGS__}))

@@ -20,15 +20,15 @@ class LifecycleTest : public harness::LibraryTest {
   jobject java_object() const { return reinterpret_cast<jobject>(0x5678); }
 
   fake_engine::Event init_from_java() const {
-    return call("InitFromJava", {static_cast<const void*>(env()),
-                                 static_cast<const void*>(java_object())});
+    return call("InitFromJava",
+                {static_cast<const void*>(env()), static_cast<const void*>(java_object())});
   }
   static fake_engine::Event enter(int32_t mode) {
     return line(kInfo, format("%s: Enter with rendering mode %d", "vexa_audio_create", mode));
   }
   static fake_engine::Event exit_with(const void* client) {
-    return line(kDebug, format("%s: Exit with client %p", "vexa_audio_create",
-                               const_cast<void*>(client)));
+    return line(kDebug,
+                format("%s: Exit with client %p", "vexa_audio_create", const_cast<void*>(client)));
   }
 };
 
@@ -129,8 +129,9 @@ TEST_F(LifecycleTest, DestroyDeletesTheClientAndClearsTheHandle) {
 TEST_F(LifecycleTest, DestroyRefusesANullHandleAddress) {
   set_level(2);
   EXPECT_EQ(vexa_audio_destroy(nullptr), VEXA_ERR_INVALID_ARGS);
-  EXPECT_TIMELINE(line(kDebug, format("%s: Enter with context %p", "vexa_audio_destroy", (void*)nullptr)),
-                  line(kError, "vexa_audio_destroy: Invalid arguments passed"));
+  EXPECT_TIMELINE(
+      line(kDebug, format("%s: Enter with context %p", "vexa_audio_destroy", (void*)nullptr)),
+      line(kError, "vexa_audio_destroy: Invalid arguments passed"));
 }
 
 TEST_F(LifecycleTest, VersionIsOneZeroWhateverTheRecordHeld) {
@@ -161,10 +162,10 @@ TEST_F(LifecycleTest, HeadPoseIsNeverSupported) {
       harness::timeline().clear();
       set_level(level);
       EXPECT_EQ(vexa_audio_set_head_pose(context, matrix), VEXA_ERR_NOT_SUPPORTED);
-      EXPECT_TIMELINE(line(kError, format("%s: Enter called with context =[%p], "
-                                          "head_pose_matrix=[%p]\n",
-                                          "vexa_audio_set_head_pose", (void*)context,
-                                          (void*)&matrix)));
+      EXPECT_TIMELINE(
+          line(kError, format("%s: Enter called with context =[%p], "
+                              "head_pose_matrix=[%p]\n",
+                              "vexa_audio_set_head_pose", (void*)context, (void*)&matrix)));
     }
   }
 }

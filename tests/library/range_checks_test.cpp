@@ -137,19 +137,18 @@ TEST_F(RangeCheckTest, NegativeReverbAdjustmentGetsThePlainLine) {
 TEST_F(RangeCheckTest, UncheckedFloatsPassBitForBit) {
   const float odd[] = {kNanWithPayload, -kInf, kInf, -0.0f, kNegativeNan};
   EXPECT_EQ(vexa_audio_set_sound_object_position(context(), 1, odd[0], odd[1], odd[2]), 0);
-  EXPECT_EQ(vexa_audio_set_sound_object_distance_rolloff_model(context(), 1, INT32_MIN, 50.0f,
-                                                               -1.0f),
-            0);
+  EXPECT_EQ(
+      vexa_audio_set_sound_object_distance_rolloff_model(context(), 1, INT32_MIN, 50.0f, -1.0f), 0);
   EXPECT_EQ(vexa_audio_set_head_position(context(), odd[3], odd[4], odd[0]), 0);
   EXPECT_EQ(vexa_audio_set_head_rotation(context(), 0.0f, 0.0f, 0.0f, 0.0f), 0);
   const vexa_audio_quatf q{odd[4], odd[3], 7.0f, odd[0]};
   EXPECT_EQ(vexa_audio_set_soundfield_rotation(context(), 1, &q), 0);
-  EXPECT_TIMELINE(call("setSoundObjectPosition", {Arg{1}, f(odd[0]), f(odd[1]), f(odd[2])}),
-                  call("setSoundObjectDistanceRolloffModel",
-                       {Arg{1}, Arg{INT32_MIN}, f(50.0f), f(-1.0f)}),
-                  call("setHeadPosition", {f(odd[3]), f(odd[4]), f(odd[0])}),
-                  call("setHeadRotation", {f(0.0f), f(0.0f), f(0.0f), f(0.0f)}),
-                  call("setSoundfieldRotation", {Arg{1}, f(odd[0]), f(odd[4]), f(odd[3]), f(7.0f)}));
+  EXPECT_TIMELINE(
+      call("setSoundObjectPosition", {Arg{1}, f(odd[0]), f(odd[1]), f(odd[2])}),
+      call("setSoundObjectDistanceRolloffModel", {Arg{1}, Arg{INT32_MIN}, f(50.0f), f(-1.0f)}),
+      call("setHeadPosition", {f(odd[3]), f(odd[4]), f(odd[0])}),
+      call("setHeadRotation", {f(0.0f), f(0.0f), f(0.0f), f(0.0f)}),
+      call("setSoundfieldRotation", {Arg{1}, f(odd[0]), f(odd[4]), f(odd[3]), f(7.0f)}));
 }
 
 }  // namespace

@@ -37,11 +37,11 @@ TEST_F(RecordsTest, SoundfieldRotationIsReadBackIntoRecordOrderEvenAfterAnEngine
   EXPECT_EQ(rotation.qy, 0.25f);
   EXPECT_EQ(rotation.qz, -0.25f);
   EXPECT_EQ(rotation.qw, 0.5f);
-  EXPECT_EQ(harness::lines().back(),
-            (fake_engine::LogLine{kDebug, harness::kTag,
-                                  format("%s: Exit with position %f, %f, %f, %f",
-                                         "vexa_audio_get_soundfield_rotation", -0.5, 0.25, -0.25,
-                                         0.5)}));
+  EXPECT_EQ(
+      harness::lines().back(),
+      (fake_engine::LogLine{kDebug, harness::kTag,
+                            format("%s: Exit with position %f, %f, %f, %f",
+                                   "vexa_audio_get_soundfield_rotation", -0.5, 0.25, -0.25, 0.5)}));
 }
 
 TEST_F(RecordsTest, SoundfieldRotationIsUnchangedWhenTheEngineFillsNothing) {
@@ -118,9 +118,10 @@ std::vector<NullRecordCase> null_record_cases() {
          return vexa_audio_set_sound_object_position_in_vec3f(c, 1, nullptr);
        },
        [vp](vexa_audio_context_* c) {
-         return format("%s: Enter called with context =[%p],position.x=[%f], position.y=[%f], "
-                       "position.z=[%f]\n",
-                       "vexa_audio_set_sound_object_position_in_vec3f", vp(c), NAN, NAN, NAN);
+         return format(
+             "%s: Enter called with context =[%p],position.x=[%f], position.y=[%f], "
+             "position.z=[%f]\n",
+             "vexa_audio_set_sound_object_position_in_vec3f", vp(c), NAN, NAN, NAN);
        }},
       {"vexa_audio_get_sound_object_position_in_vec3f",
        [](vexa_audio_context_* c) {
@@ -139,23 +140,25 @@ std::vector<NullRecordCase> null_record_cases() {
       {"vexa_audio_set_soundfield_rotation",
        [](vexa_audio_context_* c) { return vexa_audio_set_soundfield_rotation(c, 1, nullptr); },
        [vp](vexa_audio_context_* c) {
-         return format("%s: Enter with context:%p, sound_id: %dsoundfield_rotation.qx=[%f], "
-                       "soundfield_rotation.qy=[%f],soundfield_rotation.qz=[%f], "
-                       "soundfield_rotation.qw =[%f] \n",
-                       "vexa_audio_set_soundfield_rotation", vp(c), 1, NAN, NAN, NAN, NAN);
+         return format(
+             "%s: Enter with context:%p, sound_id: %dsoundfield_rotation.qx=[%f], "
+             "soundfield_rotation.qy=[%f],soundfield_rotation.qz=[%f], "
+             "soundfield_rotation.qw =[%f] \n",
+             "vexa_audio_set_soundfield_rotation", vp(c), 1, NAN, NAN, NAN, NAN);
        }},
       {"vexa_audio_get_soundfield_rotation",
        [](vexa_audio_context_* c) { return vexa_audio_get_soundfield_rotation(c, 1, nullptr); },
        [vp](vexa_audio_context_* c) {
-         return format("%s: Enter called with context =[%p]",
-                       "vexa_audio_get_soundfield_rotation", vp(c));
+         return format("%s: Enter called with context =[%p]", "vexa_audio_get_soundfield_rotation",
+                       vp(c));
        }},
       {"vexa_audio_set_head_position_in_vec3f",
        [](vexa_audio_context_* c) { return vexa_audio_set_head_position_in_vec3f(c, nullptr); },
        [vp](vexa_audio_context_* c) {
-         return format("%s: Enter called with context =[%p]position.x=[%f], position.y=[%f], "
-                       "position.z=[%f]\n",
-                       "vexa_audio_set_head_position_in_vec3f", vp(c), NAN, NAN, NAN);
+         return format(
+             "%s: Enter called with context =[%p]position.x=[%f], position.y=[%f], "
+             "position.z=[%f]\n",
+             "vexa_audio_set_head_position_in_vec3f", vp(c), NAN, NAN, NAN);
        }},
       {"vexa_audio_get_head_position_in_vec3f",
        [](vexa_audio_context_* c) { return vexa_audio_get_head_position_in_vec3f(c, nullptr); },
