@@ -1,12 +1,12 @@
 // The call frame of an export, split in two so that its fast path makes no call into liblog:
 //
 //   extern "C" int32_t vexa_audio_pause(vexa_audio_context_* context) {
-//     return vexa::frame::call<pause_entry, pause>(context);
+//     return vexa::frame::call<trace_pause_entry, forward_pause>(context);
 //   }
 //
-// `pause_entry` writes the entry trace; `pause` holds the checks, the engine call and the exit
-// trace. With the gate closed, the body runs inline. With it open, a cold out-of-line copy
-// writes the entry trace and then runs the same body. An entry trace written in line would
+// `trace_pause_entry` writes the entry trace; `forward_pause` holds the checks, the engine call
+// and the exit trace. With the gate closed, the body runs inline. With it open, a cold out-of-line
+// copy writes the entry trace and then runs the same body. An entry trace written in line would
 // make the compiler keep every argument in a callee-saved register across the trace call,
 // and pay for saving those registers on every call, traced or not.
 #pragma once
@@ -23,8 +23,9 @@ template <auto Entry, auto Body, typename... Args>
   return Body(args...);
 }
 
-// The gate is read before anything else, and once: the entry trace is written before any
-// check, so a refused call is traced too, with the values it was refused for.
+// The entry gate is read before anything else: the entry trace comes before any check, so a
+// refused call is traced too, with the values it was refused for. The body reads the gate
+// anew for its exit trace.
 template <auto Entry, auto Body, typename... Args>
 [[gnu::always_inline]] inline int32_t call(Args... args) {
   if (__builtin_expect(trace_gate_open(), 0)) return traced<Entry, Body>(args...);
