@@ -31,7 +31,9 @@ else()
       NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     set(JNI_INCLUDE_DIRS ${VEXA_JNI_INCLUDE_DIR} ${VEXA_JNI_INCLUDE_DIR}/linux)
   else()
-    find_package(JNI REQUIRED)
+    # jni.h for the library, libjvm for the tests that start a JVM. Not AWT, which a headless
+    # JDK does not ship.
+    find_package(JNI REQUIRED COMPONENTS JVM)
   endif()
   add_library(vexa_jni INTERFACE)
   target_include_directories(vexa_jni SYSTEM INTERFACE ${JNI_INCLUDE_DIRS})
