@@ -133,8 +133,11 @@ bool runOrbit(vexa_audio_context_* context, const OrbitScript& script, const Sou
     if (!orbitUpdate(context, script, k, sources.object, calls, result)) return false;
   }
   result->quarter_begin_frame[4] = result->expected_frames;
-  return calls.expect(vexa_audio_is_sound_playing(context, sources.object) == 1,
-                      "object still playing", vexa_audio_is_sound_playing(context, sources.object));
+  // The looping object plays on; the half-second one-shot chime has long ended by itself.
+  const int32_t object_playing = vexa_audio_is_sound_playing(context, sources.object);
+  const int32_t chime_playing = vexa_audio_is_sound_playing(context, sources.channel);
+  return calls.expect(object_playing == 1, "looping object still playing", object_playing) &&
+         calls.expect(chime_playing == 0, "one-shot chime ended", chime_playing);
 }
 
 void stopAndUnload(vexa_audio_context_* context, const Sources& sources, Calls& calls) {
