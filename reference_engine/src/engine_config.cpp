@@ -6,20 +6,31 @@
 
 namespace halvo_ref {
 
-bool read_engine_config(EngineConfig* config) {
+namespace {
+
+bool refuse(std::string* error, const char* variable, const char* value, const char* expected) {
+  *error = std::string(variable) + "=" + value + ": expected " + expected;
+  return false;
+}
+
+}  // namespace
+
+bool read_engine_config(EngineConfig* config, std::string* error) {
   *config = EngineConfig{};
   if (const char* path = std::getenv("HALVO_OUTPUT_WAV")) config->output_path = path;
   if (const char* format = std::getenv("HALVO_OUTPUT_WAV_FORMAT")) {
     if (std::strcmp(format, "pcm16") == 0) {
       config->output_pcm16 = true;
     } else if (std::strcmp(format, "float") != 0) {
-      return false;
+      return refuse(error, "HALVO_OUTPUT_WAV_FORMAT", format, "float or pcm16");
     }
   }
   if (const char* fps_text = std::getenv("HALVO_FRAMES_PER_SECOND")) {
     char* end = nullptr;
     const long fps = std::strtol(fps_text, &end, 10);
-    if (*fps_text == '\0' || *end != '\0' || fps < 1 || fps > 1000) return false;
+    if (*fps_text == '\0' || *end != '\0' || fps < 1 || fps > 1000) {
+      return refuse(error, "HALVO_FRAMES_PER_SECOND", fps_text, "an integer from 1 to 1000");
+    }
     config->frames_per_update = static_cast<int>(
         std::lround(static_cast<double>(HALVO_REF_SAMPLE_RATE) / static_cast<double>(fps)));
   }

@@ -17,7 +17,9 @@ struct EngineConfig {
   int frames_per_update = HALVO_REF_SAMPLE_RATE / HALVO_REF_DEFAULT_FRAMES_PER_SECOND;
 };
 
-// The configuration from the environment; false if a variable is set to something invalid.
-bool read_engine_config(EngineConfig* config);
+// The configuration from the environment; false if a variable is set to something invalid, with
+// the variable, its value and what was expected in *error (e.g. "HALVO_OUTPUT_WAV_FORMAT=mp3:
+// expected float or pcm16").
+bool read_engine_config(EngineConfig* config, std::string* error);
 
 }  // namespace halvo_ref

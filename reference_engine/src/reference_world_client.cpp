@@ -1,6 +1,9 @@
 #include "reference_world_client.h"
 
 #include <cmath>
+#include <string>
+
+#include "engine_log.h"
 
 namespace halvo_ref {
 namespace {
@@ -21,7 +24,11 @@ int32_t ReferenceWorldClient::init(int32_t mode) {
   Lock lock(mutex_);
   if (mode != 0) return 0;
   if (initialised_) return 1;
-  if (!read_engine_config(&config_)) return 0;
+  std::string config_error;
+  if (!read_engine_config(&config_, &config_error)) {
+    log_error("init: %s", config_error.c_str());
+    return 0;
+  }
   const auto block = static_cast<size_t>(config_.frames_per_update);
   mix_left_.assign(block, 0.0f);
   mix_right_.assign(block, 0.0f);
@@ -29,6 +36,7 @@ int32_t ReferenceWorldClient::init(int32_t mode) {
   configure_reverb();
   if (!config_.output_path.empty() &&
       !output_.open(config_.output_path, config_.output_pcm16, config_.frames_per_update)) {
+    log_error("init: HALVO_OUTPUT_WAV=%s: cannot create the file", config_.output_path.c_str());
     return 0;
   }
   initialised_ = true;
