@@ -20,14 +20,14 @@ vexa_audio_context_* context() {
 }
 
 template <int kFamily>
-void Library(benchmark::State& state) {
+void through_library(benchmark::State& state) {
   __atomic_store_n(&gHalvoLogLevel, 0u, __ATOMIC_RELAXED);
   vexa_audio_context_* const c = context();
   for (auto _ : state) benchmark::DoNotOptimize(kFamilies[kFamily].library(c));
 }
 
 template <int kFamily>
-void Direct(benchmark::State& state) {
+void direct_call(benchmark::State& state) {
   HalvoWorldClient* const w = call_cost::client_of(context());
   for (auto _ : state) benchmark::DoNotOptimize(kFamilies[kFamily].direct(w));
 }
@@ -35,8 +35,8 @@ void Direct(benchmark::State& state) {
 template <int kFamily>
 void register_family() {
   const std::string name = kFamilies[kFamily].name;
-  benchmark::RegisterBenchmark((name + "/direct").c_str(), Direct<kFamily>);
-  benchmark::RegisterBenchmark((name + "/library").c_str(), Library<kFamily>);
+  benchmark::RegisterBenchmark((name + "/direct").c_str(), direct_call<kFamily>);
+  benchmark::RegisterBenchmark((name + "/library").c_str(), through_library<kFamily>);
   if constexpr (kFamily + 1 < call_cost::kFamilyCount) register_family<kFamily + 1>();
 }
 

@@ -16,7 +16,7 @@ HalvoScene::HalvoScene(const SceneConfig& config) {
   }
   for (int i = 0; i < config.sources; ++i) {
     const int32_t id = vexa_audio_create_sound_object(context_, kSourceFile);
-    const Position where = sourcePosition(i, config.sources);
+    const Position where = source_position(i, config.sources);
     if (id < 0 ||
         vexa_audio_set_sound_object_position(context_, id, where.x, where.y, where.z) != VEXA_OK ||
         vexa_audio_play_sound(context_, id, 1) != VEXA_OK) {
@@ -37,7 +37,7 @@ HalvoScene::~HalvoScene() {
   if (context_ != nullptr) vexa_audio_destroy(&context_);
 }
 
-bool HalvoScene::renderUpdate() {
+bool HalvoScene::render_update() {
   return vexa_audio_set_head_position(context_, 0.0f, 0.0f, 0.0f) == VEXA_OK &&
          vexa_audio_set_head_rotation(context_, 0.0f, 0.0f, 0.0f, 1.0f) == VEXA_OK &&
          vexa_audio_update(context_) == VEXA_OK;

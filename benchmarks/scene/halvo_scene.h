@@ -21,7 +21,7 @@ class HalvoScene {
   const std::string& error() const { return error_; }
 
   // One frame of the application's main loop: head pose, then one engine update.
-  bool renderUpdate();
+  bool render_update();
 
  private:
   vexa_audio_context_* context_ = nullptr;

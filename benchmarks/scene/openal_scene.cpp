@@ -6,7 +6,7 @@
 
 namespace scene_bench {
 namespace {
-bool alFine() { return alGetError() == AL_NO_ERROR; }
+bool al_fine() { return alGetError() == AL_NO_ERROR; }
 }  // namespace
 
 OpenAlScene::OpenAlScene(const SceneConfig& config, const std::vector<float>& clip)
@@ -51,7 +51,7 @@ OpenAlScene::OpenAlScene(const SceneConfig& config, const std::vector<float>& cl
   alGenSources(config.sources, sources_.data());
   for (int i = 0; i < config.sources; ++i) {
     const ALuint source = sources_[static_cast<size_t>(i)];
-    const Position where = sourcePosition(i, config.sources);
+    const Position where = source_position(i, config.sources);
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer_));
     alSourcei(source, AL_LOOPING, AL_TRUE);
     alSource3f(source, AL_POSITION, where.x, where.y, where.z);
@@ -60,7 +60,7 @@ OpenAlScene::OpenAlScene(const SceneConfig& config, const std::vector<float>& cl
     }
   }
   alSourcePlayv(config.sources, sources_.data());
-  if (!alFine()) error_ = "OpenAL set-up failed";
+  if (!al_fine()) error_ = "OpenAL set-up failed";
 }
 
 OpenAlScene::~OpenAlScene() {
@@ -78,7 +78,7 @@ OpenAlScene::~OpenAlScene() {
   if (device_ != nullptr) alcCloseDevice(device_);
 }
 
-bool OpenAlScene::renderUpdate() {
+bool OpenAlScene::render_update() {
   const ALfloat orientation[] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
   alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
   alListenerfv(AL_ORIENTATION, orientation);

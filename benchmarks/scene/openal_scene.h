@@ -23,7 +23,7 @@ class OpenAlScene {
   const std::string& error() const { return error_; }
 
   // Listener pose, then 800 frames rendered into the scene's own buffer.
-  bool renderUpdate();
+  bool render_update();
 
  private:
   ALCdevice* device_ = nullptr;

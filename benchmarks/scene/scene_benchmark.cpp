@@ -41,20 +41,20 @@ int failed_runs = 0;  // a skipped run still lets Google Benchmark exit 0; main 
 std::vector<float> clip;
 
 template <class Scene>
-std::unique_ptr<Scene> makeScene(const SceneConfig& config);
+std::unique_ptr<Scene> make_scene(const SceneConfig& config);
 template <>
-std::unique_ptr<HalvoScene> makeScene(const SceneConfig& config) {
+std::unique_ptr<HalvoScene> make_scene(const SceneConfig& config) {
   return std::make_unique<HalvoScene>(config);
 }
 template <>
-std::unique_ptr<OpenAlScene> makeScene(const SceneConfig& config) {
+std::unique_ptr<OpenAlScene> make_scene(const SceneConfig& config) {
   return std::make_unique<OpenAlScene>(config, clip);
 }
 
 // One iteration renders the whole stretch of audio; set-up and tear-down are not timed.
 template <class Scene>
-void renderScene(benchmark::State& state, SceneConfig config, double seconds) {
-  const std::unique_ptr<Scene> scene = makeScene<Scene>(config);
+void render_scene(benchmark::State& state, SceneConfig config, double seconds) {
+  const std::unique_ptr<Scene> scene = make_scene<Scene>(config);
   if (!scene->ok()) {
     state.SkipWithError(scene->error().c_str());
     ++failed_runs;
@@ -65,7 +65,7 @@ void renderScene(benchmark::State& state, SceneConfig config, double seconds) {
   bool rendered = true;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    for (int u = 0; u < updates && rendered; ++u) rendered = scene->renderUpdate();
+    for (int u = 0; u < updates && rendered; ++u) rendered = scene->render_update();
     elapsed += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!rendered) {
       state.SkipWithError("update failed");
@@ -82,16 +82,16 @@ void renderScene(benchmark::State& state, SceneConfig config, double seconds) {
   measurements.push_back({config.label(), std::is_same<Scene, HalvoScene>::value, rtf});
 }
 
-void registerInterleaved(const Settings& settings) {
+void register_interleaved(const Settings& settings) {
   const SceneConfig scenes[] = {{64, false}, {256, false}, {64, true}};
   for (const SceneConfig& scene : scenes) {
     for (int rep = 0; rep < settings.reps; ++rep) {
       const std::string suffix = scene.label() + "/rep:" + std::to_string(rep);
-      benchmark::RegisterBenchmark(("halvo/" + suffix).c_str(), renderScene<HalvoScene>, scene,
+      benchmark::RegisterBenchmark(("halvo/" + suffix).c_str(), render_scene<HalvoScene>, scene,
                                    settings.seconds)
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
-      benchmark::RegisterBenchmark(("openal/" + suffix).c_str(), renderScene<OpenAlScene>, scene,
+      benchmark::RegisterBenchmark(("openal/" + suffix).c_str(), render_scene<OpenAlScene>, scene,
                                    settings.seconds)
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
@@ -105,7 +105,7 @@ double median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-void printSummary() {
+void print_summary() {
   std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> by_scene;
   std::vector<std::string> order;
   for (const Measurement& m : measurements) {
@@ -128,7 +128,7 @@ void printSummary() {
 }
 
 // Takes this program's own flags out of argv so Google Benchmark sees only its own.
-Settings takeSettings(int* argc, char** argv) {
+Settings take_settings(int* argc, char** argv) {
   Settings settings;
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
@@ -149,7 +149,7 @@ Settings takeSettings(int* argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace scene_bench;
-  const Settings settings = takeSettings(&argc, argv);
+  const Settings settings = take_settings(&argc, argv);
   if (settings.seconds <= 0.0 || settings.reps <= 0) {
     std::fprintf(stderr, "scene_benchmark: --scene_seconds and --scene_reps must be positive\n");
     return 2;
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   // The client's info lines from every context set-up would break up the table.
   __android_log_set_minimum_priority(ANDROID_LOG_WARN);
   std::filesystem::current_path(VEXA_BENCH_ASSET_DIR);
-  clip = loadMonoClip(kSourceFile);
+  clip = load_mono_clip(kSourceFile);
   if (clip.empty()) {
     std::fprintf(stderr, "scene_benchmark: cannot read %s\n", kSourceFile);
     return 1;
@@ -168,10 +168,10 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  registerInterleaved(settings);
+  register_interleaved(settings);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  printSummary();
+  print_summary();
   if (failed_runs > 0) {
     std::fprintf(stderr, "scene_benchmark: %d runs failed\n", failed_runs);
     return 1;

@@ -6,7 +6,7 @@
 
 namespace scene_bench {
 
-Position sourcePosition(int i, int n) {
+Position source_position(int i, int n) {
   const float bearing = 2.0f * 3.14159265358979f * static_cast<float>(i) / static_cast<float>(n);
   return {kCircleRadius * std::sin(bearing), 0.0f, -kCircleRadius * std::cos(bearing)};
 }
@@ -15,7 +15,7 @@ std::string SceneConfig::label() const {
   return "sources:" + std::to_string(sources) + (room ? "/room:on" : "/room:off");
 }
 
-std::vector<float> loadMonoClip(const std::string& path) {
+std::vector<float> load_mono_clip(const std::string& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) return {};

@@ -21,7 +21,7 @@ struct Position {
 };
 
 // Source i of n, at bearing 360 * i / n degrees; listener looks along -Z, +X to the right.
-Position sourcePosition(int i, int n);
+Position source_position(int i, int n);
 
 struct SceneConfig {
   int sources = 64;
@@ -30,6 +30,6 @@ struct SceneConfig {
 };
 
 // The clip as mono float samples, read with libsndfile; empty on failure.
-std::vector<float> loadMonoClip(const std::string& path);
+std::vector<float> load_mono_clip(const std::string& path);
 
 }  // namespace scene_bench

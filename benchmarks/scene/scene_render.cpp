@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   }
   const int updates = static_cast<int>(seconds * kUpdatesPerSecond);
   for (int u = 0; u < updates; ++u) {
-    if (!scene.renderUpdate()) {
+    if (!scene.render_update()) {
       std::fprintf(stderr, "%s: update %d failed\n", argv[0], u);
       return 1;
     }

@@ -10,7 +10,7 @@
 
 namespace orbit_demo {
 
-bool prepareEngine(const EngineSetup& setup, std::string* error) {
+bool prepare_engine(const EngineSetup& setup, std::string* error) {
   std::error_code failure;
   const std::filesystem::path output = std::filesystem::absolute(setup.output_wav, failure);
   if (failure) {

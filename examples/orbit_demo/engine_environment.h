@@ -14,6 +14,6 @@ struct EngineSetup {
 
 // Without a Java side the engine's asset root is the current directory, so this changes into
 // asset_dir (output_wav is made absolute first). False, with *error set, if that fails.
-bool prepareEngine(const EngineSetup& setup, std::string* error);
+bool prepare_engine(const EngineSetup& setup, std::string* error);
 
 }  // namespace orbit_demo

@@ -5,8 +5,8 @@
 
 namespace orbit_demo {
 
-bool plotLevels(const StereoRecording& recording, long window_frames, const PlotMarks& marks,
-                const std::string& png_path, std::string* error) {
+bool plot_levels(const StereoRecording& recording, long window_frames, const PlotMarks& marks,
+                 const std::string& png_path, std::string* error) {
   const std::string data_path = png_path.substr(0, png_path.rfind('.')) + ".dat";
   {
     std::ofstream data(data_path);
@@ -14,7 +14,7 @@ bool plotLevels(const StereoRecording& recording, long window_frames, const Plot
     for (long begin = 0; begin < recording.frames(); begin += window_frames) {
       const StereoLevel level = recording.level(begin, begin + window_frames);
       const double seconds =
-          static_cast<double>(begin + window_frames / 2) / recording.sampleRate();
+          static_cast<double>(begin + window_frames / 2) / recording.sample_rate();
       data << seconds << ' ' << level.left_db << ' ' << level.right_db << '\n';
     }
     if (!data) {

@@ -16,7 +16,7 @@ struct PlotMarks {
 
 // Writes the level series (one point per window_frames) beside png_path as a .dat file and
 // runs gnuplot on it. False, with a message in *error, if gnuplot fails.
-bool plotLevels(const StereoRecording& recording, long window_frames, const PlotMarks& marks,
-                const std::string& png_path, std::string* error);
+bool plot_levels(const StereoRecording& recording, long window_frames, const PlotMarks& marks,
+                 const std::string& png_path, std::string* error);
 
 }  // namespace orbit_demo

@@ -23,17 +23,17 @@ using namespace orbit_demo;
 constexpr double kMinMarginDb = 3.0;
 
 // Prints one row per quarter; true if every quarter leans to its side by the margin.
-bool reportQuarters(const StereoRecording& recording, const SceneResult& scene) {
+bool report_quarters(const StereoRecording& recording, const SceneResult& scene) {
   bool all_clear = true;
   std::printf("  quarter  object          left dB  right dB  right-left  expected\n");
   for (int q = 0; q < 4; ++q) {
     const StereoLevel level =
         recording.level(scene.quarter_begin_frame[q], scene.quarter_begin_frame[q + 1]);
     const double margin = level.right_db - level.left_db;
-    const bool right = quarterSide(q) == Side::kRight;
+    const bool right = quarter_side(q) == Side::kRight;
     const bool clear = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
     all_clear = all_clear && clear;
-    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %s louder: %s\n", q + 1, quarterName(q),
+    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %s louder: %s\n", q + 1, quarter_name(q),
                 level.left_db, level.right_db, margin, right ? "right" : "left",
                 clear ? "ok" : "NO");
   }
@@ -44,7 +44,7 @@ bool reportQuarters(const StereoRecording& recording, const SceneResult& scene) 
 
 int main(int argc, char** argv) {
   int exit_code = 0;
-  const std::optional<Options> options = parseOptions(argc, argv, VEXA_DEMO_ASSET_DIR, &exit_code);
+  const std::optional<Options> options = parse_options(argc, argv, VEXA_DEMO_ASSET_DIR, &exit_code);
   if (!options) return exit_code;
 
   std::error_code failure;
@@ -59,13 +59,13 @@ int main(int argc, char** argv) {
   const std::string png_path = (out_dir / "orbit_levels.png").string();
 
   std::string error;
-  if (!prepareEngine({options->asset_dir, wav_path, options->verbose}, &error)) {
+  if (!prepare_engine({options->asset_dir, wav_path, options->verbose}, &error)) {
     std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
     return 1;
   }
 
   const OrbitScript script;
-  const SceneResult scene = runScene(script);
+  const SceneResult scene = run_scene(script);
   for (const RefusedName& refused : scene.refused) {
     std::printf(
         "orbit_demo: preload of \"%s\" (not a plain name under the asset folder): "
@@ -84,25 +84,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
     return 1;
   }
-  const double seconds = static_cast<double>(recording->frames()) / recording->sampleRate();
+  const double seconds = static_cast<double>(recording->frames()) / recording->sample_rate();
   std::printf("orbit_demo: %d updates rendered %ld frames (%.2f s at %d Hz) into %s\n",
-              scene.updates, recording->frames(), seconds, recording->sampleRate(),
+              scene.updates, recording->frames(), seconds, recording->sample_rate(),
               wav_path.c_str());
   std::printf("orbit_demo: rendering delay %d\n", scene.rendering_delay);
   bool ok = true;
-  if (recording->frames() != scene.expected_frames || recording->sampleRate() != kSampleRate) {
+  if (recording->frames() != scene.expected_frames || recording->sample_rate() != kSampleRate) {
     std::fprintf(stderr, "orbit_demo: expected %ld frames at %d Hz\n", scene.expected_frames,
                  kSampleRate);
     ok = false;
   }
-  ok = reportQuarters(*recording, scene) && ok;
+  ok = report_quarters(*recording, scene) && ok;
 
   if (options->plot) {
-    const double rate = recording->sampleRate();
+    const double rate = recording->sample_rate();
     PlotMarks marks{scene.pause_begin_frame / rate, scene.pause_end_frame / rate, {}, {}};
     for (int q = 0; q < 5; ++q) marks.quarter_s[q] = scene.quarter_begin_frame[q] / rate;
-    for (int q = 0; q < 4; ++q) marks.quarter_names[q] = quarterName(q);
-    if (plotLevels(*recording, kSampleRate / 20, marks, png_path, &error)) {
+    for (int q = 0; q < 4; ++q) marks.quarter_names[q] = quarter_name(q);
+    if (plot_levels(*recording, kSampleRate / 20, marks, png_path, &error)) {
       std::printf("orbit_demo: picture of the levels in %s\n", png_path.c_str());
     } else {
       std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());

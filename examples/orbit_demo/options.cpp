@@ -16,8 +16,8 @@ void usage(FILE* to, const char* program) {
 }
 }  // namespace
 
-std::optional<Options> parseOptions(int argc, char** argv, const std::string& default_assets,
-                                    int* exit_code) {
+std::optional<Options> parse_options(int argc, char** argv, const std::string& default_assets,
+                                     int* exit_code) {
   Options options;
   options.asset_dir = default_assets;
   for (int i = 1; i < argc; ++i) {

@@ -14,7 +14,7 @@ struct Options {
 };
 
 // Empty after printing usage (to stdout for --help, else to stderr with *exit_code 2).
-std::optional<Options> parseOptions(int argc, char** argv, const std::string& default_assets,
-                                    int* exit_code);
+std::optional<Options> parse_options(int argc, char** argv, const std::string& default_assets,
+                                     int* exit_code);
 
 }  // namespace orbit_demo

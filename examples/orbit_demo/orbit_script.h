@@ -18,23 +18,23 @@ struct OrbitScript {
   float head_turn_degrees = 15.0f;             // the head's largest glance away from the object
 
   // The object's bearing, clockwise seen from above, 0 straight ahead, 90 on the right.
-  float bearingDegrees(int orbit_update) const;
+  float bearing_degrees(int orbit_update) const;
   // Listener convention: looking along -Z, +X to the right, +Y up.
-  vexa_audio_vec3f objectPosition(int orbit_update) const;
+  vexa_audio_vec3f object_position(int orbit_update) const;
   // The head glances away from the object and back, left in the first half of the orbit and
   // right in the second: a rotation about +Y.
-  vexa_audio_quatf headRotation(int orbit_update) const;
+  vexa_audio_quatf head_rotation(int orbit_update) const;
 
   // The orbit update at which the engine is paused (and the room switched on).
   int midpoint() const { return orbit_updates / 2; }
-  // Quarter q (0..3) covers orbit updates [quarterBegin(q), quarterBegin(q + 1)).
-  int quarterBegin(int quarter) const { return orbit_updates * quarter / 4; }
+  // Quarter q (0..3) covers orbit updates [quarter_begin(q), quarter_begin(q + 1)).
+  int quarter_begin(int quarter) const { return orbit_updates * quarter / 4; }
 };
 
 // Which ear the object is on through quarter q: the first two quarters sweep the right side
 // (ahead to behind), the last two the left side.
 enum class Side { kLeft, kRight };
-Side quarterSide(int quarter);
-const char* quarterName(int quarter);
+Side quarter_side(int quarter);
+const char* quarter_name(int quarter);
 
 }  // namespace orbit_demo

@@ -17,7 +17,7 @@ constexpr const char* kChannelFile = "chime.wav";
 // Names that leave the asset root, which the engine must refuse by name without opening
 // anything: a parent-folder name, and the absolute path of a readable asset (the current
 // directory is the asset root here).
-std::vector<std::string> escapingNames() {
+std::vector<std::string> escaping_names() {
   return {"../secret.wav", std::filesystem::absolute(kObjectFile).string()};
 }
 
@@ -44,8 +44,8 @@ struct Sources {
   int32_t channel = -1;
 };
 
-bool startSources(vexa_audio_context_* context, const OrbitScript& script, Calls& calls,
-                  Sources* sources) {
+bool start_sources(vexa_audio_context_* context, const OrbitScript& script, Calls& calls,
+                   Sources* sources) {
   for (const char* file : {kObjectFile, kSoundfieldFile, kChannelFile}) {
     if (!calls.ok(std::string("preload ") + file, vexa_audio_preload_soundfile(context, file)))
       return false;
@@ -59,7 +59,7 @@ bool startSources(vexa_audio_context_* context, const OrbitScript& script, Calls
     return false;
 
   // Logarithmic roll-off from 1 m; the orbit keeps one distance, so the level stays put.
-  const vexa_audio_vec3f start = script.objectPosition(0);
+  const vexa_audio_vec3f start = script.object_position(0);
   const vexa_audio_quatf level_bed = {0.0f, 0.0f, 0.0f, 1.0f};
   return calls.ok("rolloff",
                   vexa_audio_set_sound_object_distance_rolloff_model(
@@ -78,7 +78,7 @@ bool startSources(vexa_audio_context_* context, const OrbitScript& script, Calls
 }
 
 // A medium room, switched on only for the second half of the orbit.
-bool describeRoom(vexa_audio_context_* context, Calls& calls) {
+bool describe_room(vexa_audio_context_* context, Calls& calls) {
   return calls.ok("room properties",
                   vexa_audio_set_room_properties(context, 6.0f, 3.0f, 8.0f,
                                                  HALVO_REF_MATERIAL_PLASTER_SMOOTH,
@@ -87,50 +87,50 @@ bool describeRoom(vexa_audio_context_* context, Calls& calls) {
          calls.ok("reverb", vexa_audio_set_room_reverb_adjustments(context, 1.0f, 1.0f, 1.0f));
 }
 
-bool renderUpdate(vexa_audio_context_* context, Calls& calls, SceneResult* result) {
+bool render_update(vexa_audio_context_* context, Calls& calls, SceneResult* result) {
   ++result->updates;
   result->expected_frames += kFramesPerUpdate;
   return calls.ok("update", vexa_audio_update(context));
 }
 
 // Per-frame work of the application's main loop: head pose, object position, update.
-bool orbitUpdate(vexa_audio_context_* context, const OrbitScript& script, int k, int32_t object,
-                 Calls& calls, SceneResult* result) {
-  const vexa_audio_quatf head = script.headRotation(k);
-  const vexa_audio_vec3f where = script.objectPosition(k);
+bool play_orbit_update(vexa_audio_context_* context, const OrbitScript& script, int k,
+                       int32_t object, Calls& calls, SceneResult* result) {
+  const vexa_audio_quatf head = script.head_rotation(k);
+  const vexa_audio_vec3f where = script.object_position(k);
   return calls.ok("head position", vexa_audio_set_head_position(context, 0.0f, 0.0f, 0.0f)) &&
          calls.ok("head rotation",
                   vexa_audio_set_head_rotation(context, head.qx, head.qy, head.qz, head.qw)) &&
          calls.ok("object position", vexa_audio_set_sound_object_position(context, object, where.x,
                                                                           where.y, where.z)) &&
-         renderUpdate(context, calls, result);
+         render_update(context, calls, result);
 }
 
 // Halts all audio for a while at mid-orbit; the main loop keeps calling update meanwhile.
-bool pauseAndResume(vexa_audio_context_* context, const OrbitScript& script, Calls& calls,
-                    SceneResult* result) {
+bool pause_and_resume(vexa_audio_context_* context, const OrbitScript& script, Calls& calls,
+                      SceneResult* result) {
   result->pause_begin_frame = result->expected_frames;
   if (!calls.ok("pause", vexa_audio_pause(context))) return false;
   for (int i = 0; i < script.paused_updates; ++i) {
-    if (!renderUpdate(context, calls, result)) return false;
+    if (!render_update(context, calls, result)) return false;
   }
   result->pause_end_frame = result->expected_frames;
   return calls.ok("resume", vexa_audio_resume(context));
 }
 
-bool runOrbit(vexa_audio_context_* context, const OrbitScript& script, const Sources& sources,
-              Calls& calls, SceneResult* result) {
+bool run_orbit(vexa_audio_context_* context, const OrbitScript& script, const Sources& sources,
+               Calls& calls, SceneResult* result) {
   int quarter = 0;
   for (int k = 0; k < script.orbit_updates; ++k) {
     if (k == script.midpoint()) {
-      if (!pauseAndResume(context, script, calls, result) ||
+      if (!pause_and_resume(context, script, calls, result) ||
           !calls.ok("room on", vexa_audio_enable_room(context, 1)))
         return false;
     }
-    if (quarter < 4 && k == script.quarterBegin(quarter)) {
+    if (quarter < 4 && k == script.quarter_begin(quarter)) {
       result->quarter_begin_frame[quarter++] = result->expected_frames;
     }
-    if (!orbitUpdate(context, script, k, sources.object, calls, result)) return false;
+    if (!play_orbit_update(context, script, k, sources.object, calls, result)) return false;
   }
   result->quarter_begin_frame[4] = result->expected_frames;
   // The looping object plays on; the half-second one-shot chime has long ended by itself.
@@ -140,7 +140,7 @@ bool runOrbit(vexa_audio_context_* context, const OrbitScript& script, const Sou
          calls.expect(chime_playing == 0, "one-shot chime ended", chime_playing);
 }
 
-void stopAndUnload(vexa_audio_context_* context, const Sources& sources, Calls& calls) {
+void stop_and_unload(vexa_audio_context_* context, const Sources& sources, Calls& calls) {
   for (int32_t id : {sources.object, sources.soundfield, sources.channel}) {
     if (id >= 0) calls.ok("stop", vexa_audio_stop_sound(context, id));
   }
@@ -151,7 +151,7 @@ void stopAndUnload(vexa_audio_context_* context, const Sources& sources, Calls& 
 
 }  // namespace
 
-SceneResult runScene(const OrbitScript& script) {
+SceneResult run_scene(const OrbitScript& script) {
   SceneResult result;
   Calls calls(&result);
   // On the host there is no Java side: the asset loader is prepared from null references.
@@ -161,7 +161,7 @@ SceneResult runScene(const OrbitScript& script) {
     return result;
   }
 
-  for (const std::string& name : escapingNames()) {
+  for (const std::string& name : escaping_names()) {
     const int32_t answer = vexa_audio_preload_soundfile(context, name.c_str());
     result.refused.push_back({name, answer});
     // A refusal by name, not a failure to read: the file may well exist.
@@ -169,11 +169,11 @@ SceneResult runScene(const OrbitScript& script) {
   }
 
   Sources sources;
-  if (result.error.empty() && startSources(context, script, calls, &sources) &&
-      describeRoom(context, calls) && runOrbit(context, script, sources, calls, &result)) {
+  if (result.error.empty() && start_sources(context, script, calls, &sources) &&
+      describe_room(context, calls) && run_orbit(context, script, sources, calls, &result)) {
     calls.ok("rendering delay", vexa_audio_get_rendering_delay(context, &result.rendering_delay));
   }
-  stopAndUnload(context, sources, calls);
+  stop_and_unload(context, sources, calls);
   // The engine finishes the output file when the context goes away.
   calls.ok("destroy", vexa_audio_destroy(&context));
   return result;

@@ -29,6 +29,6 @@ struct SceneResult {
 
 // Runs the whole scene. The engine must already be pointed at the asset root and the output
 // file (see engine_environment.h).
-SceneResult runScene(const OrbitScript& script);
+SceneResult run_scene(const OrbitScript& script);
 
 }  // namespace orbit_demo

@@ -7,7 +7,7 @@
 
 namespace orbit_demo {
 namespace {
-double toDb(double sum_squares, long count) {
+double to_db(double sum_squares, long count) {
   if (count <= 0) return -120.0;
   const double rms = std::sqrt(sum_squares / static_cast<double>(count));
   return std::max(-120.0, 20.0 * std::log10(std::max(rms, 1e-12)));
@@ -46,7 +46,7 @@ StereoLevel StereoRecording::level(long begin, long end) const {
     left += l * l;
     right += r * r;
   }
-  return {toDb(left, end - begin), toDb(right, end - begin)};
+  return {to_db(left, end - begin), to_db(right, end - begin)};
 }
 
 }  // namespace orbit_demo

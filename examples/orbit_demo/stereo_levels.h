@@ -18,7 +18,7 @@ class StereoRecording {
   static std::optional<StereoRecording> load(const std::string& path, std::string* error);
 
   long frames() const { return static_cast<long>(samples_.size() / 2); }
-  int sampleRate() const { return sample_rate_; }
+  int sample_rate() const { return sample_rate_; }
 
   // RMS level in dBFS of each channel over frames [begin, end), clamped to the recording.
   // Silence reads as -120 dB rather than minus infinity.
