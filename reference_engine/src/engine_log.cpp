@@ -7,7 +7,7 @@
 namespace halvo_ref {
 namespace {
 
-void write(int priority, const char* format, va_list args) {
+HALVO_REF_PRINTF(2, 0) void write(int priority, const char* format, va_list args) {
   __android_log_vprint(priority, kEngineLogTag, format, args);
 }
 
