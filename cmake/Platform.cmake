@@ -23,11 +23,17 @@ else()
   target_include_directories(vexa_liblog SYSTEM INTERFACE ${VEXA_LIBLOG_INCLUDE_DIR})
   target_link_libraries(vexa_liblog INTERFACE ${VEXA_LIBLOG_LIBRARY})
 
+  # JAVA_HOME when set, else the JDK behind javac.
+  include(${CMAKE_CURRENT_LIST_DIR}/vexa_audio-java-home.cmake)
+  vexa_audio_guess_java_home(vexa_guessed_java_home)
+  if(vexa_guessed_java_home)
+    set(JAVA_HOME ${vexa_guessed_java_home})
+  endif()
   if(CMAKE_CROSSCOMPILING)
     # Only the headers are needed, and the host JDK's serve: jni_md.h is the same on every
     # 64-bit Linux. FindJNI would insist on the target's libjvm.
     find_path(VEXA_JNI_INCLUDE_DIR jni.h
-      HINTS $ENV{JAVA_HOME}/include PATHS /usr/lib/jvm/default-java/include
+      HINTS ${JAVA_HOME}/include $ENV{JAVA_HOME}/include PATHS /usr/lib/jvm/default-java/include
       NO_CMAKE_FIND_ROOT_PATH REQUIRED)
     set(JNI_INCLUDE_DIRS ${VEXA_JNI_INCLUDE_DIR} ${VEXA_JNI_INCLUDE_DIR}/linux)
   else()

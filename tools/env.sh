@@ -1,7 +1,5 @@
-# Sourced by the scripts: the JDK that provides jni.h and libjvm, and the build folder.
-arch=$(dpkg --print-architecture)
-export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-$arch}
-[ -d "$JAVA_HOME" ] || export JAVA_HOME=/usr/lib/jvm/java-17-openjdk-$arch
+# Sourced by the scripts: the build folder and the number of jobs. The JDK is found by the
+# configure itself (JAVA_HOME when set, else the JDK behind javac: cmake/vexa_audio-java-home.cmake).
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VEXA_BUILD_DIR:-$top/build}
 jobs=$(nproc)

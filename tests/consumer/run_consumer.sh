@@ -1,43 +1,49 @@
 #!/usr/bin/env bash
-# Installs the built tree into a temporary prefix, then builds small consumers against that
-# prefix alone (CMake package and pkg-config) and runs them beside a stand-in libhalvo.so.
-# Usage: run_consumer.sh <build dir> <work dir> <engine dir> <liblog dir> <jni include dirs;...>
-#        <C compiler> <C++ compiler>
+# Installs the built tree into a fresh prefix, then builds small consumers against that prefix
+# alone, as an app's build would (CMake package: a C and a C++ program; pkg-config: a C program),
+# and runs them. Nothing may come from the build or source tree: no LD_LIBRARY_PATH, no
+# -rpath-link, no JAVA_HOME (the package finds the JDK itself), and no run path into the trees.
+# Usage: run_consumer.sh <build dir> <C compiler> <C++ compiler>
 set -euo pipefail
-build=$1 work=$2 engine_dir=$3 liblog_dir=$4 jni_dirs=$5 cc=$6 cxx=$7
+build=$(cd "$1" && pwd) cc=$2 cxx=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source_top=$(cd "$here/../.." && pwd)
-prefix=$work/prefix
+source "$here/consumer_checks.sh"
+unset JAVA_HOME LD_LIBRARY_PATH CMAKE_PREFIX_PATH PKG_CONFIG_PATH
 
-rm -rf "$work"
-mkdir -p "$work"
+# Outside both trees, so that a path into them cannot pass for the prefix.
+work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-consumer.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+for file in lib/libhalvo_client.so lib/libhalvo.so include/vexa_audio.h include/halvo_reference.h; do
+  [ -e "$prefix/$file" ] || fail "the install has no $file"
+done
 
 # The installed package must not point back into the tree it was built in.
-if grep -rlF -e "$source_top" -e "$(cd "$build" && pwd)" "$prefix"/lib*/cmake "$prefix"/lib*/pkgconfig; then
-  echo "FAIL: the installed package names build or source paths (files above)" >&2
-  exit 1
+if grep -rlF -e "$source_top" -e "$build" "$prefix"/lib*/cmake "$prefix"/lib*/pkgconfig; then
+  fail "the installed package names build or source paths (files above)"
 fi
-
-# libhalvo.so and liblog are the library's DT_NEEDED: the linker and the loader must find
-# them, as an app's build and its device would.
-export LD_LIBRARY_PATH=$prefix/lib:$engine_dir:$liblog_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+for library in "$prefix"/lib/*.so; do
+  expect_no_paths_into "$library" "$source_top" "$build"
+done
 
 cmake -S "$here/project" -B "$work/cmake-consumer" -G Ninja \
   -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/configure.log" ||
-  { cat "$work/configure.log" >&2; exit 1; }
-cmake --build "$work/cmake-consumer" >"$work/build.log" || { cat "$work/build.log" >&2; exit 1; }
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/configure.log" 2>&1 ||
+  { cat "$work/configure.log" >&2; fail "the CMake consumer does not configure"; }
+cmake --build "$work/cmake-consumer" >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log" >&2; fail "the CMake consumer does not build"; }
 
-jni_flags=()
-IFS=';' read -r -a jni_list <<<"$jni_dirs"
-for dir in "${jni_list[@]}"; do jni_flags+=(-isystem "$dir"); done
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-read -r -a pc_flags <<<"$(pkg-config --cflags --libs vexa_audio)"
-"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror "${jni_flags[@]}" \
-  "$here/project/consumer.c" "${pc_flags[@]}" -o "$work/pkg-config-consumer"
+read -r -a pc_flags <<<"$(pkg-config --cflags --libs vexa_audio halvo_reference)"
+"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/project/consumer.c" "${pc_flags[@]}" \
+  -o "$work/pkg-config-consumer"
 
-"$work/cmake-consumer/c_consumer"
-"$work/cmake-consumer/cxx_consumer"
-"$work/pkg-config-consumer"
-echo "consumers built against $prefix ran against $engine_dir/libhalvo.so"
+for program in cmake-consumer/c_consumer cmake-consumer/cxx_consumer pkg-config-consumer; do
+  expect_no_paths_into "$work/$program" "$source_top" "$build"
+  expect_loaded_from "$work/$program" libhalvo_client.so "$prefix/lib"
+  expect_loaded_from "$work/$program" libhalvo.so "$prefix/lib"
+  run_in "$work/run" "$work/$program"
+done
+echo "consumers built against $prefix alone ran against its reference engine"

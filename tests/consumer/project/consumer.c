@@ -1,7 +1,9 @@
-/* A C program built against the installed package: version queries and a context's life. */
+/* A C program built against the package: version queries, a context's life, and a result that
+   only the reference engine gives. */
 #include <stdio.h>
 #include <string.h>
 
+#include <halvo_reference.h>
 #include <vexa_audio.h>
 
 static int failures = 0;
@@ -24,6 +26,9 @@ int main(void) {
   /* The JNI arguments are the engine's business; null ones reach it unchanged. */
   context = vexa_audio_create(NULL, NULL, 0, 0);
   expect(context != NULL, "vexa_audio_create gives a context");
+  /* With no Java object the asset root is the current directory, which holds no such file. */
+  expect(vexa_audio_preload_soundfile(context, "no_such_sound.wav") == HALVO_REF_ERR_UNKNOWN_FILE,
+         "the reference engine reports a missing file");
   expect(vexa_audio_destroy(&context) == VEXA_OK, "vexa_audio_destroy succeeds");
   expect(context == NULL, "vexa_audio_destroy clears the handle");
   expect(vexa_audio_destroy(&context) == VEXA_ERR_INVALID_ARGS, "a cleared handle is refused");
