@@ -2,8 +2,8 @@
 # one soname: the recording fake (fake_engine/, the library's tests), the null engine
 # (null_engine/, the allocation test and the call-cost benchmarks) and the reference engine
 # (reference_engine/, everything that renders audio). The client itself records only
-# "libhalvo.so" in DT_NEEDED and no run path (src/CMakeLists.txt), as on a device, so the
-# program decides.
+# "libhalvo.so" in DT_NEEDED, as on a device, and its run path names only its own folder (no
+# engine there in the build tree) and liblog's (src/CMakeLists.txt), so the program decides.
 #
 # vexa_load_engine(<target> <engine>) links <target> with the client and <engine> and gives it
 # a run path of its own, in this order: <engine>'s folder, the client's folder, liblog's
