@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <variant>
@@ -58,6 +59,13 @@ struct Recorder {
   int destructor_calls = 0;
   void* last_client = nullptr;
 };
+
+// How GoogleTest shows the records in a failure: a call as setSoundVolume(3, 1.5), a float by
+// its shortest exact decimal (a NaN with its bits), a pointer as its address or null, a log line
+// as log(3, Halvo:VEXA_Audio, "text").
+void PrintTo(const FloatBits& value, std::ostream* out);
+void PrintTo(const Call& call, std::ostream* out);
+void PrintTo(const LogLine& line, std::ostream* out);
 
 // The one recorder of this process. reset() clears the timeline and the script.
 Recorder& recorder();
