@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the API-sequence fuzzer for a bounded time (FUZZ_SECONDS, 60 by default, fixed seed)
-# from the committed seed corpus; any crash, sanitizer report or leak fails the check. New
-# inputs go to a scratch folder, never into the committed corpus.
+# Runs each fuzzer for a bounded time (FUZZ_SECONDS, 60 by default, fixed seed) from its
+# committed seed corpus; any crash, sanitizer report or leak fails the check. New inputs go to a
+# scratch folder, never into the committed corpus. libFuzzer's progress goes to a file in the
+# build folder (printed below on failure, with the reproducers).
 set -euo pipefail
 source "$(dirname "$0")/../env.sh"
 fuzz_build=$top/build-stress-fuzz
@@ -13,22 +14,34 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYP
   -DVEXA_WERROR=ON -DVEXA_SANITIZER=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
   -DVEXA_BUILD_FUZZERS=ON -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_BENCHMARKS=OFF \
   -DVEXA_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$fuzz_build" -j "$jobs" --target api_sequence_fuzzer
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:handle_segv=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/corpus"
-# The fuzzer moves into its own asset folder at start-up, so reproducers are sent here by an
-# absolute prefix; they are printed below.
-status=0
-"$fuzz_build/fuzz/api_sequence_fuzzer" -seed=1 -max_total_time="$seconds" -timeout=10 \
-  -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$scratch/" \
-  "$scratch/corpus" "$top/fuzz/corpus" || status=$?
-if [ "$status" -ne 0 ]; then
-  for reproducer in "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-*; do
-    [ -e "$reproducer" ] && { echo "fuzz: reproducer $(basename "$reproducer"):"; base64 "$reproducer"; }
-  done
-  exit "$status"
-fi
+
+# run_fuzzer <target> <committed corpus folder>: builds the target and runs it. The fuzzers move
+# into their own asset folders at start-up, so reproducers are sent to the scratch folder by an
+# absolute prefix; they are printed as base64.
+run_fuzzer() {
+  local target=$1 corpus=$2 log=$fuzz_build/$1.log status=0 reproducer
+  local work=$scratch/$target
+  cmake --build "$fuzz_build" -j "$jobs" --target "$target"
+  mkdir -p "$work/corpus"
+  echo "fuzz: $target for $seconds s, progress in $log"
+  "$fuzz_build/fuzz/$target" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$corpus" >"$log" 2>&1 ||
+    status=$?
+  if ((status != 0)); then
+    echo "fuzz: $target failed (status $status); the end of $log:" >&2
+    tail -n 80 "$log" >&2
+    for reproducer in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
+      [ -e "$reproducer" ] && { echo "fuzz: reproducer $(basename "$reproducer"):"; base64 "$reproducer"; }
+    done
+    return "$status"
+  fi
+  echo "fuzz: $target: $(sed -n 's/^stat::number_of_executed_units: //p' "$log") executions," \
+    "no crash, leak or timeout"
+}
+
+run_fuzzer api_sequence_fuzzer "$top/fuzz/corpus"
