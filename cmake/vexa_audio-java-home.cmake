@@ -4,11 +4,11 @@
 # names the JDK behind the javac on the PATH instead. Used by this project's configure and,
 # installed beside the package's config, by find_package(vexa_audio).
 
-# Sets <out> to the folder of the JDK whose javac is on the PATH, or to "" when JAVA_HOME is set
-# (it stays the override), on Android (the NDK provides jni.h) or when no JDK is found.
+# Sets <out> to the folder of the JDK whose javac is on the PATH, or to "" when JAVA_HOME names a
+# folder (it stays the override), on Android (the NDK provides jni.h) or when no JDK is found.
 function(vexa_audio_guess_java_home out)
   set(${out} "" PARENT_SCOPE)
-  if(ANDROID OR JAVA_HOME OR NOT "$ENV{JAVA_HOME}" STREQUAL "")
+  if(ANDROID OR (JAVA_HOME AND IS_DIRECTORY "${JAVA_HOME}") OR IS_DIRECTORY "$ENV{JAVA_HOME}")
     return()
   endif()
   # The build machine's javac, also in a cross build: only its headers are used there.

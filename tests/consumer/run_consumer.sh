@@ -46,4 +46,22 @@ for program in cmake-consumer/c_consumer cmake-consumer/cxx_consumer pkg-config-
   expect_loaded_from "$work/$program" libhalvo.so "$prefix/lib"
   run_in "$work/run" "$work/$program"
 done
+
+# The client component alone, as a device build installs it, carries no engine and offers none.
+client_prefix=$work/client-prefix
+cmake --install "$build" --prefix "$client_prefix" --component halvo_client >"$work/install-client.log"
+for file in lib/libhalvo.so include/halvo_reference.h lib/pkgconfig/halvo_reference.pc; do
+  [ ! -e "$client_prefix/$file" ] || fail "the halvo_client component installs $file"
+done
+engine_links=$(cat "$client_prefix"/lib*/cmake/vexa_audio/* "$client_prefix"/lib*/pkgconfig/* |
+  grep -v -E '^\s*#' | grep -E '/libhalvo\.so|-lhalvo( |$)' || true)
+[ -z "$engine_links" ] || fail "the halvo_client component's package links an engine: $engine_links"
+
+if cmake -S "$here/project" -B "$work/client-only-consumer" -G Ninja \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$client_prefix" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/client-only.log" 2>&1; then
+  fail "find_package(vexa_audio COMPONENTS halvo_reference) succeeds without the component"
+fi
+grep -q halvo_reference "$work/client-only.log" ||
+  { cat "$work/client-only.log" >&2; fail "the missing component is not named"; }
 echo "consumers built against $prefix alone ran against its reference engine"
