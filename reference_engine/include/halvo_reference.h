@@ -13,12 +13,19 @@
 #define HALVO_REF_ERR_BAD_PARAMETER (-106)     // null pointer, NaN/infinity, out-of-range value
 #define HALVO_REF_ERR_NOT_INITIALISED (-107)   // update() before a successful init(0)
 #define HALVO_REF_ERR_JNI (-108)               // the Java object's toString() failed
+#define HALVO_REF_ERR_OUTPUT (-109)            // the recording could not be written (update())
+#define HALVO_REF_ERR_OUT_OF_MEMORY (-110)     // the operation could not allocate what it needs
 
 // ---- Version and timing. ----
 #define HALVO_REF_VERSION_MAJOR 1
 #define HALVO_REF_VERSION_MINOR 0
 #define HALVO_REF_SAMPLE_RATE 48000
 #define HALVO_REF_DEFAULT_FRAMES_PER_SECOND 60
+
+// ---- Sound files. ----
+#define HALVO_REF_MIN_FILE_SAMPLE_RATE 8000    // files at rates outside this range are refused
+#define HALVO_REF_MAX_FILE_SAMPLE_RATE 384000
+#define HALVO_REF_DEFAULT_MAX_SOUND_MB 256     // HALVO_MAX_SOUND_MB: cap on one decoded file
 
 // ---- Distance roll-off models (setSoundObjectDistanceRolloffModel). ----
 #define HALVO_REF_ROLLOFF_LOGARITHMIC 0  // min/d between min and max distance, held beyond

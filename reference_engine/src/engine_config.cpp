@@ -34,6 +34,14 @@ bool read_engine_config(EngineConfig* config, std::string* error) {
     config->frames_per_update = static_cast<int>(
         std::lround(static_cast<double>(HALVO_REF_SAMPLE_RATE) / static_cast<double>(fps)));
   }
+  if (const char* mb_text = std::getenv("HALVO_MAX_SOUND_MB")) {
+    char* end = nullptr;
+    const long mb = std::strtol(mb_text, &end, 10);
+    if (*mb_text == '\0' || *end != '\0' || mb < 1 || mb > 65536) {
+      return refuse(error, "HALVO_MAX_SOUND_MB", mb_text, "an integer from 1 to 65536");
+    }
+    config->max_sound_bytes = static_cast<size_t>(mb) << 20;
+  }
   return true;
 }
 

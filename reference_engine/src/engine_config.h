@@ -3,8 +3,10 @@
 //   HALVO_OUTPUT_WAV_FORMAT   "float" (32-bit float, the default) or "pcm16"
 //   HALVO_FRAMES_PER_SECOND   application frames per second, 1..1000 (default 60); each update
 //                             renders 48000 / fps samples, rounded
+//   HALVO_MAX_SOUND_MB        cap on one decoded sound file, 1..65536 MiB (default 256)
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "halvo_reference.h"
@@ -15,6 +17,7 @@ struct EngineConfig {
   std::string output_path;
   bool output_pcm16 = false;
   int frames_per_update = HALVO_REF_SAMPLE_RATE / HALVO_REF_DEFAULT_FRAMES_PER_SECOND;
+  size_t max_sound_bytes = size_t{HALVO_REF_DEFAULT_MAX_SOUND_MB} << 20;
 };
 
 // The configuration from the environment; false if a variable is set to something invalid, with

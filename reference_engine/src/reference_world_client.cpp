@@ -1,9 +1,11 @@
 #include "reference_world_client.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "engine_log.h"
+#include "no_exceptions.h"
 
 namespace halvo_ref {
 namespace {
@@ -21,39 +23,45 @@ bool accepts(SourceKind kind, size_t channels) {
 }  // namespace
 
 int32_t ReferenceWorldClient::init(int32_t mode) {
-  Lock lock(mutex_);
-  if (mode != 0) return 0;
-  if (initialised_) return 1;
-  std::string config_error;
-  if (!read_engine_config(&config_, &config_error)) {
-    log_error("init: %s", config_error.c_str());
-    return 0;
-  }
-  const auto block = static_cast<size_t>(config_.frames_per_update);
-  mix_left_.assign(block, 0.0f);
-  mix_right_.assign(block, 0.0f);
-  reverb_ = std::make_unique<Reverb>(config_.frames_per_update);
-  configure_reverb();
-  if (!config_.output_path.empty() &&
-      !output_.open(config_.output_path, config_.output_pcm16, config_.frames_per_update)) {
-    log_error("init: HALVO_OUTPUT_WAV=%s: cannot create the file", config_.output_path.c_str());
-    return 0;
-  }
-  initialised_ = true;
-  return 1;
+  return without_exceptions("init", 0, [&]() -> int32_t {
+    Lock lock(mutex_);
+    if (mode != 0) return 0;
+    if (initialised_) return 1;
+    std::string config_error;
+    if (!read_engine_config(&config_, &config_error)) {
+      log_error("init: %s", config_error.c_str());
+      return 0;
+    }
+    const auto block = static_cast<size_t>(config_.frames_per_update);
+    mix_left_.assign(block, 0.0f);
+    mix_right_.assign(block, 0.0f);
+    reverb_ = std::make_unique<Reverb>(config_.frames_per_update);
+    bank_.set_max_bytes(config_.max_sound_bytes);
+    configure_reverb();
+    std::string output_error;
+    if (!config_.output_path.empty() && !output_.open(config_.output_path, config_.output_pcm16,
+                                                      config_.frames_per_update, &output_error)) {
+      log_error("init: HALVO_OUTPUT_WAV=%s: %s", config_.output_path.c_str(), output_error.c_str());
+      return 0;
+    }
+    initialised_ = true;
+    return 1;
+  });
 }
 
 int32_t ReferenceWorldClient::create_source(SourceKind kind, const char* filename) {
-  Lock lock(mutex_);
-  std::shared_ptr<const SoundData> data;
-  const int32_t loaded = bank_.load(filename, &data);
-  if (loaded != HALVO_REF_OK) return loaded;
-  if (!accepts(kind, data->channels.size())) return HALVO_REF_ERR_UNSUPPORTED_FILE;
-  Source source;
-  source.kind = kind;
-  source.data = std::move(data);
-  sources_.push_back(std::move(source));
-  return static_cast<int32_t>(sources_.size() - 1);
+  return without_exceptions("create", HALVO_REF_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
+    Lock lock(mutex_);
+    std::shared_ptr<const SoundData> data;
+    const int32_t loaded = bank_.load(filename, &data);
+    if (loaded != HALVO_REF_OK) return loaded;
+    if (!accepts(kind, data->channels.size())) return HALVO_REF_ERR_UNSUPPORTED_FILE;
+    Source source;
+    source.kind = kind;
+    source.data = std::move(data);
+    sources_.push_back(std::move(source));
+    return static_cast<int32_t>(sources_.size() - 1);
+  });
 }
 
 int32_t ReferenceWorldClient::createSoundObject(const char* filename) {
@@ -78,10 +86,12 @@ int32_t ReferenceWorldClient::find(int32_t id, Source** source) {
 
 template <typename Use>
 int32_t ReferenceWorldClient::with_source(int32_t id, Use use) {
-  Lock lock(mutex_);
-  Source* source = nullptr;
-  const int32_t found = find(id, &source);
-  return found != HALVO_REF_OK ? found : use(*source);
+  return without_exceptions("source operation", HALVO_REF_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
+    Lock lock(mutex_);
+    Source* source = nullptr;
+    const int32_t found = find(id, &source);
+    return found != HALVO_REF_OK ? found : use(*source);
+  });
 }
 
 template <typename Use>
@@ -98,12 +108,14 @@ int32_t ReferenceWorldClient::isSoundPlaying(int32_t id) {
 
 int32_t ReferenceWorldClient::pause() {
   Lock lock(mutex_);
+  if (!paused_) engine_fade_ = fade_after_pause(engine_fade_);
   paused_ = true;
   return HALVO_REF_OK;
 }
 
 int32_t ReferenceWorldClient::resume() {
   Lock lock(mutex_);
+  if (paused_) engine_fade_ = fade_after_resume(engine_fade_);
   paused_ = false;
   return HALVO_REF_OK;
 }
@@ -114,47 +126,51 @@ int32_t ReferenceWorldClient::playSound(int32_t id, int32_t looping) {
     source.looping = looping != 0;
     source.cursor = 0;
     source.has_last_gains = false;  // a new start has nothing to ramp from
+    source.fade_in = false;
     return HALVO_REF_OK;
   });
 }
 
 int32_t ReferenceWorldClient::pauseSound(int32_t id) {
   return with_source(id, [&](Source& source) {
-    if (source.state == PlayState::kPlaying) source.state = PlayState::kPaused;
+    pause_source(source);
     return HALVO_REF_OK;
   });
 }
 
 int32_t ReferenceWorldClient::resumeSound(int32_t id) {
   return with_source(id, [&](Source& source) {
-    if (source.state == PlayState::kPaused) source.state = PlayState::kPlaying;
+    resume_source(source);
     return HALVO_REF_OK;
   });
 }
 
 int32_t ReferenceWorldClient::stopSound(int32_t id) {
   return with_source(id, [&](Source& source) {
-    source.state = PlayState::kStopped;
-    source.cursor = 0;
+    stop_source(source);
     return HALVO_REF_OK;
   });
 }
 
 int32_t ReferenceWorldClient::preloadSoundfile(const char* filename) {
-  Lock lock(mutex_);
-  std::shared_ptr<const SoundData> data;
-  return bank_.load(filename, &data);
+  return without_exceptions("preloadSoundfile", HALVO_REF_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
+    Lock lock(mutex_);
+    std::shared_ptr<const SoundData> data;
+    return bank_.load(filename, &data);
+  });
 }
 
 int32_t ReferenceWorldClient::unloadSoundfile(const char* filename) {
-  Lock lock(mutex_);
-  return bank_.unload(filename);
+  return without_exceptions("unloadSoundfile", HALVO_REF_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
+    Lock lock(mutex_);
+    return bank_.unload(filename);
+  });
 }
 
 int32_t ReferenceWorldClient::setSoundVolume(int32_t id, float volume) {
   return with_source(id, [&](Source& source) {
     if (!finite(volume) || volume < 0) return HALVO_REF_ERR_BAD_PARAMETER;
-    source.volume = volume;
+    source.volume = std::min(volume, kMaxGain);
     return HALVO_REF_OK;
   });
 }
@@ -288,7 +304,7 @@ int32_t ReferenceWorldClient::setRoomReverbAdjustments(float gain, float time_ad
       brightness_adjust < 0) {
     return HALVO_REF_ERR_BAD_PARAMETER;
   }
-  room_.gain = gain;
+  room_.gain = std::min(gain, kMaxGain);
   room_.time_adjust = time_adjust;
   room_.brightness_adjust = brightness_adjust;
   configure_reverb();
@@ -308,7 +324,18 @@ int32_t ReferenceWorldClient::update() {
   Lock lock(mutex_);
   if (!initialised_) return HALVO_REF_ERR_NOT_INITIALISED;
   render_block();
-  return HALVO_REF_OK;
+  return output_failed_ ? HALVO_REF_ERR_OUTPUT : HALVO_REF_OK;
+}
+
+void ReferenceWorldClient::reset_non_finite_state() {
+  std::fill(mix_left_.begin(), mix_left_.end(), 0.0f);
+  std::fill(mix_right_.begin(), mix_right_.end(), 0.0f);
+  reverb_->clear();
+  for (Source& source : sources_) source.has_last_gains = false;
+  if (!non_finite_logged_) {
+    log_error("update: the mix was not finite; the block is silenced and the reverb reset");
+    non_finite_logged_ = true;
+  }
 }
 
 }  // namespace halvo_ref

@@ -13,6 +13,7 @@
 #include "room_acoustics.h"
 #include "sound_bank.h"
 #include "source.h"
+#include "transport_fade.h"
 #include "wav_output.h"
 
 namespace halvo_ref {
@@ -71,12 +72,24 @@ class ReferenceWorldClient final : public HalvoWorldClient {
 
   // Rendering (world_client_render.cpp).
   SourceGains target_gains(const Source& source) const;
-  void render_source(Source& source);
+  // Mixes `count` samples of the source from *cursor into the block, its gains ramping from
+  // `from` to `to` over the first `ramp` samples and holding `to` after; *ended if a one-shot
+  // reached its end.
+  void mix_span(const Source& source, size_t* cursor, bool* ended, const SourceGains& from,
+                const SourceGains& to, int ramp, int count);
+  // `count` samples of a playing source; the cursor and state move only if `advance`.
+  void render_source(Source& source, int count, bool advance);
+  // The fade-out left by pausing or stopping a source.
+  void render_release(Source& source);
   void render_block();
+  // After a block that was not finite: silence it, drop the reverb's tail and the sources'
+  // ramps, and say so once.
+  void reset_non_finite_state();
 
   std::mutex mutex_;
   bool initialised_ = false;
   bool paused_ = false;
+  EngineFade engine_fade_ = EngineFade::kNone;
   EngineConfig config_;
   SoundBank bank_;
   std::vector<Source> sources_;  // indexed by id
@@ -87,6 +100,8 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   std::unique_ptr<Reverb> reverb_;
   std::vector<float> mix_left_, mix_right_;
   WavOutput output_;
+  bool output_failed_ = false;
+  bool non_finite_logged_ = false;
 };
 
 }  // namespace halvo_ref

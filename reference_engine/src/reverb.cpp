@@ -17,6 +17,14 @@ constexpr float kInputGain = 0.015f;
 constexpr float kAllpassFeedback = 0.5f;
 constexpr float kNeutralDamp = 0.2f;
 constexpr float kDarkestDamp = 0.9f;
+// Brightness beyond this makes no audible difference; bounding it keeps the damping normal.
+constexpr float kBrightest = 1e6f;
+// The feedback loops decay towards zero through the subnormal floats, which cost many times a
+// normal multiply-add: values below this (about -600 dBFS) are flushed to exact zero, so a
+// silent tail is zeros and costs what any other block costs.
+constexpr float kFlushBelow = 1e-30f;
+
+inline float flushed(float x) { return std::fabs(x) < kFlushBelow ? 0.0f : x; }
 
 }  // namespace
 
@@ -35,6 +43,7 @@ Reverb::Reverb(int max_block)
 }
 
 void Reverb::configure(float seconds, float brightness, float gain) {
+  brightness = std::min(brightness, kBrightest);
   const float damp =
       brightness > kNeutralDamp / kDarkestDamp ? kNeutralDamp / brightness : kDarkestDamp;
   for (auto& channel : combs_) {
@@ -70,8 +79,8 @@ void Reverb::run_channel(std::array<Comb, kCombs>& combs,
     float filtered = comb.filtered;
     for (int k = 0; k < count; ++k) {
       const float delayed = buffer[index];
-      filtered = delayed * (1.0f - comb.damp) + filtered * comb.damp;
-      buffer[index] = input_[static_cast<size_t>(k)] + filtered * comb.feedback;
+      filtered = flushed(delayed * (1.0f - comb.damp) + filtered * comb.damp);
+      buffer[index] = flushed(input_[static_cast<size_t>(k)] + filtered * comb.feedback);
       wet[k] += delayed;
       if (++index == length) index = 0;
     }
@@ -84,13 +93,13 @@ void Reverb::run_channel(std::array<Comb, kCombs>& combs,
     size_t index = allpass.index;
     for (int k = 0; k < count; ++k) {
       const float delayed = buffer[index];
-      buffer[index] = wet[k] + delayed * kAllpassFeedback;
+      buffer[index] = flushed(wet[k] + delayed * kAllpassFeedback);
       wet[k] = delayed - wet[k];
       if (++index == length) index = 0;
     }
     allpass.index = index;
   }
-  for (int k = 0; k < count; ++k) out[k] += gain_ * wet[k];
+  for (int k = 0; k < count; ++k) out[k] += flushed(gain_ * wet[k]);
 }
 
 void Reverb::process(float* left, float* right, int count) {

@@ -1,6 +1,7 @@
 #include "room_acoustics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace halvo_ref {
 
@@ -36,12 +37,18 @@ float material_absorption(int32_t material) {
 }
 
 float reverb_seconds(const RoomSettings& room) {
-  const float x = room.size_x, y = room.size_y, z = room.size_z;
-  const float walls = 2.0f * (x * y + z * y) * material_absorption(room.wall_material);
-  const float ceiling = x * z * material_absorption(room.ceiling_material);
-  const float floor = x * z * material_absorption(room.floor_material);
-  const float seconds = 0.161f * x * y * z / (walls + ceiling + floor) * room.time_adjust;
-  return std::clamp(seconds, kMinReverbSeconds, kMaxReverbSeconds);
+  // In double: the volume and areas of a room with finite float sides (1e-45 .. 3.4e38 m) neither
+  // overflow nor underflow there, nor does their ratio times any finite adjustment.
+  const double x = room.size_x, y = room.size_y, z = room.size_z;
+  const double walls = 2.0 * (x * y + z * y) * material_absorption(room.wall_material);
+  const double ceiling = x * z * material_absorption(room.ceiling_material);
+  const double floor = x * z * material_absorption(room.floor_material);
+  const double seconds = 0.161 * x * y * z / (walls + ceiling + floor) * room.time_adjust;
+  // Anything that still is not a number (it cannot be, but the reverb must never see one) is
+  // taken as the longest time; an infinity as the bound on its side.
+  if (std::isnan(seconds)) return kMaxReverbSeconds;
+  return static_cast<float>(
+      std::clamp(seconds, double{kMinReverbSeconds}, double{kMaxReverbSeconds}));
 }
 
 }  // namespace halvo_ref

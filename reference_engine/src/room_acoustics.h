@@ -20,9 +20,13 @@ struct RoomSettings {
 float material_absorption(int32_t material);
 
 // Sabine: RT60 = 0.161 V / sum(S_i a_i), scaled by the time adjustment and kept within
-// [kMinReverbSeconds, kMaxReverbSeconds].
+// [kMinReverbSeconds, kMaxReverbSeconds], for every finite size and adjustment.
 constexpr float kMinReverbSeconds = 0.05f;
 constexpr float kMaxReverbSeconds = 20.0f;
 float reverb_seconds(const RoomSettings& room);
+
+// Volumes and the reverb's gain above this (+60 dB) are taken as this, so that no accepted
+// value can overflow the mix.
+constexpr float kMaxGain = 1000.0f;
 
 }  // namespace halvo_ref

@@ -16,7 +16,7 @@ int32_t SoundBank::load(const char* name, std::shared_ptr<const SoundData>* out)
     return HALVO_REF_OK;
   }
   std::shared_ptr<const SoundData> data;
-  const int32_t decoded = decode_sound_file(path, &data);
+  const int32_t decoded = decode_sound_file(path, max_bytes_, &data);
   if (decoded != HALVO_REF_OK) return decoded;
   files_.emplace(name, data);
   *out = std::move(data);

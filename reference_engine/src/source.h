@@ -31,6 +31,11 @@ struct Source {
   // The gains the last rendered update ended on; the next one ramps from them.
   SourceGains last_gains;
   bool has_last_gains = false;
+  // Transport fades (transport_fade.h): the next update fades this source in; a release is one
+  // fade-out still to be rendered from release_cursor, which moves nothing.
+  bool fade_in = false;
+  bool releasing = false;
+  size_t release_cursor = 0;
 };
 
 }  // namespace halvo_ref

@@ -1,14 +1,19 @@
 #include "spatial.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 
 namespace halvo_ref {
 
 bool normalised(float w, float x, float y, float z, Quat* out) {
-  const float norm = std::sqrt(w * w + x * x + y * y + z * z);
-  if (!std::isfinite(norm) || norm < 1e-6f) return false;
-  *out = Quat{w / norm, x / norm, y / norm, z / norm};
+  // In double: the squares of finite floats neither overflow nor underflow there.
+  const double dw = w, dx = x, dy = y, dz = z;
+  const double norm = std::sqrt(dw * dw + dx * dx + dy * dy + dz * dz);
+  if (!std::isfinite(norm) || norm < 1e-6) return false;
+  *out = Quat{static_cast<float>(dw / norm), static_cast<float>(dx / norm),
+              static_cast<float>(dy / norm), static_cast<float>(dz / norm)};
   return true;
 }
 
@@ -43,6 +48,21 @@ Vec3 rotate(const Quat& q, const Vec3& v) {
               m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
+HeadFrameView head_frame_view(const Vec3& source, const Vec3& head, const Quat& head_rotation) {
+  const double dx = static_cast<double>(source.x) - head.x;
+  const double dy = static_cast<double>(source.y) - head.y;
+  const double dz = static_cast<double>(source.z) - head.z;
+  const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  HeadFrameView view;
+  view.distance = static_cast<float>(std::min(distance, double{FLT_MAX}));
+  if (distance > 0 && std::isfinite(distance)) {
+    const Vec3 unit{static_cast<float>(dx / distance), static_cast<float>(dy / distance),
+                    static_cast<float>(dz / distance)};
+    view.direction = rotate(conjugate(head_rotation), unit);
+  }
+  return view;
+}
+
 bool valid_rolloff(const Rolloff& r) {
   const bool known = r.model == HALVO_REF_ROLLOFF_LOGARITHMIC ||
                      r.model == HALVO_REF_ROLLOFF_LINEAR || r.model == HALVO_REF_ROLLOFF_NONE;
@@ -54,6 +74,7 @@ bool valid_rolloff(const Rolloff& r) {
 }
 
 float rolloff_gain(const Rolloff& r, float distance) {
+  if (std::isnan(distance)) distance = std::numeric_limits<float>::infinity();
   switch (r.model) {
     case HALVO_REF_ROLLOFF_LOGARITHMIC:
       return r.min_distance / std::clamp(distance, r.min_distance, r.max_distance);

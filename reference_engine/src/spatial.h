@@ -30,8 +30,18 @@ Vec3 rotate(const Quat& q, const Vec3& v);
 // Row-major 3x3 rotation matrix of q.
 void rotation_matrix(const Quat& q, float m[3][3]);
 
+// A source as the listener sees it: the unit direction in the head frame (zero for a source at
+// the head) and the distance. Worked out in double, so that any two finite positions give a
+// finite distance and a valid direction.
+struct HeadFrameView {
+  Vec3 direction;
+  float distance = 0;  // at most FLT_MAX
+};
+HeadFrameView head_frame_view(const Vec3& source, const Vec3& head, const Quat& head_rotation);
+
 // Whether a roll-off setting is one the engine accepts.
 bool valid_rolloff(const Rolloff& rolloff);
+// The gain at `distance`; a distance that is not a number counts as beyond the maximum.
 float rolloff_gain(const Rolloff& rolloff, float distance);
 
 struct StereoGains {

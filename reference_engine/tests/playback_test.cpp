@@ -1,8 +1,10 @@
-// State of play: one-shots end, loops wrap, pausing renders silence without advancing, and the
-// client's life from init to the finished WAV.
+// State of play: one-shots end, loops wrap, pausing fades out and renders silence without
+// advancing, and the client's life from init to the finished WAV.
 #include <sndfile.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine_fixture.h"
 #include "halvo_world_client_builder.h"
@@ -36,6 +38,18 @@ class PlaybackTest : public EngineTest {
       ASSERT_EQ(mix.right[begin + i], expected) << "sample " << begin + i;
     }
   }
+  // Checks the transport fade at mix[begin, begin + kFade): source[from + i] times the
+  // documented linear fade, (i + 1) / kFade in, 1 - (i + 1) / kFade out.
+  static void expect_fade(const Stereo& mix, size_t begin, const std::vector<float>& source,
+                          size_t from, bool fade_in) {
+    for (size_t i = 0; i < kFade; ++i) {
+      const double rising = static_cast<double>(i + 1) / kFade;
+      const double expected = source[from + i] * (fade_in ? rising : 1 - rising);
+      ASSERT_NEAR(mix.left[begin + i], expected, 1e-6) << "sample " << begin + i;
+      ASSERT_NEAR(mix.right[begin + i], expected, 1e-6) << "sample " << begin + i;
+    }
+  }
+  static constexpr size_t kFade = 240;  // 5 ms
 };
 
 TEST_F(PlaybackTest, OneShotPlaysToItsEndThenStops) {
@@ -73,8 +87,12 @@ TEST_F(PlaybackTest, PausedEngineRendersSilenceAndSourcesDoNotAdvance) {
   const Stereo mix = render(1);
   ASSERT_EQ(mix.size(), 4u * kBlock);
   expect_span(mix, 0, kBlock, &samples, 0);
-  expect_span(mix, kBlock, 2 * kBlock, nullptr, 0);
-  expect_span(mix, 3 * kBlock, kBlock, &samples, kBlock);
+  // The pause fades out from where the source was, then silence from the end of the fade on.
+  expect_fade(mix, kBlock, samples, kBlock, false);
+  expect_span(mix, kBlock + kFade, 2 * kBlock - kFade, nullptr, 0);
+  // The resume fades in from the same place: the fade-out moved nothing.
+  expect_fade(mix, 3 * kBlock, samples, kBlock, true);
+  expect_span(mix, 3 * kBlock + kFade, kBlock - kFade, &samples, kBlock + kFade);
 }
 
 TEST_F(PlaybackTest, PauseResumeAndStopOfOneSource) {
@@ -95,10 +113,13 @@ TEST_F(PlaybackTest, PauseResumeAndStopOfOneSource) {
   ASSERT_EQ(client_->playSound(id, 0), HALVO_REF_OK);  // starts again from the beginning
   const Stereo mix = render(1);
   expect_span(mix, 0, kBlock, &samples, 0);
-  expect_span(mix, kBlock, kBlock, nullptr, 0);
-  expect_span(mix, 2 * kBlock, kBlock, &samples, kBlock);
-  expect_span(mix, 3 * kBlock, kBlock, nullptr, 0);
-  expect_span(mix, 4 * kBlock, kBlock, &samples, 0);
+  expect_fade(mix, kBlock, samples, kBlock, false);  // paused: faded out, then silence
+  expect_span(mix, kBlock + kFade, kBlock - kFade, nullptr, 0);
+  expect_fade(mix, 2 * kBlock, samples, kBlock, true);  // resumed where it was paused
+  expect_span(mix, 2 * kBlock + kFade, kBlock - kFade, &samples, kBlock + kFade);
+  expect_fade(mix, 3 * kBlock, samples, 2 * kBlock, false);  // stopped: faded out
+  expect_span(mix, 3 * kBlock + kFade, kBlock - kFade, nullptr, 0);
+  expect_span(mix, 4 * kBlock, kBlock, &samples, 0);  // played again from the start, no fade
 }
 
 class LifecycleTest : public AssetFolderTest {
@@ -155,7 +176,17 @@ TEST_F(LifecycleTest, FramesPerSecondAndSampleFormatShapeTheWav) {
   EXPECT_EQ(info.frames, 3 * 533);
   EXPECT_EQ(info.samplerate, 48000);
   EXPECT_EQ(info.channels, 2);
-  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+  EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+  // A RIFF/WAVE file (extensible format): written as RF64 and downgraded, as it is below 4 GiB,
+  // with the chunk reserved for the 64-bit sizes left as JUNK.
+  EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAVEX);
+  char header[16] = {};
+  FILE* raw = std::fopen("out16.wav", "rb");
+  ASSERT_NE(raw, nullptr);
+  ASSERT_EQ(std::fread(header, 1, sizeof header, raw), sizeof header);
+  std::fclose(raw);
+  EXPECT_EQ(std::string(header, 4), "RIFF");
+  EXPECT_EQ(std::string(header + 8, 8), "WAVEJUNK");
 }
 
 }  // namespace
