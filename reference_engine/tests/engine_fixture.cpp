@@ -1,11 +1,13 @@
 #include "engine_fixture.h"
 
+#include <android/log.h>
 #include <sndfile.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "halvo_world_client_builder.h"
 #include "native_asset_loader.h"
@@ -71,6 +73,36 @@ float peak(const std::vector<float>& x, size_t begin, size_t end) {
   float value = 0;
   for (size_t i = begin; i < end; ++i) value = std::max(value, std::fabs(x[i]));
   return value;
+}
+
+namespace {
+
+std::mutex log_mutex;
+std::vector<std::string>& captured_lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+void capture(const struct __android_logger_data* data, const char* message) {
+  if (data->tag != nullptr && std::string(data->tag) == "Halvo:Reference") {
+    std::lock_guard<std::mutex> lock(log_mutex);
+    captured_lines().emplace_back(message != nullptr ? message : "");
+  }
+  __android_log_stderr_logger(data, message);
+}
+
+}  // namespace
+
+std::vector<std::string> take_engine_log() {
+  static const bool installed = [] {
+    __android_log_set_logger(capture);
+    return true;
+  }();
+  (void)installed;
+  std::lock_guard<std::mutex> lock(log_mutex);
+  std::vector<std::string> lines;
+  lines.swap(captured_lines());
+  return lines;
 }
 
 void AssetFolderTest::SetUp() {

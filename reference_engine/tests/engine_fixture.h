@@ -31,6 +31,10 @@ Channels read_wav(const std::string& path, int* rate = nullptr);
 float max_step(const std::vector<float>& x, size_t begin, size_t end);
 float peak(const std::vector<float>& x, size_t begin, size_t end);
 
+// The engine's log lines (tag Halvo:Reference) since the last call, captured through liblog
+// (the first call installs the capture; lines still go to stderr).
+std::vector<std::string> take_engine_log();
+
 // A temporary folder that is the current directory and the asset root during the test.
 class AssetFolderTest : public ::testing::Test {
  protected:

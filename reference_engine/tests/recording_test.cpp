@@ -1,0 +1,104 @@
+// The recording is never lost silently: a write the file does not take is reported by update(),
+// a second context cannot truncate a live recording, a killed program leaves a readable file
+// missing at most the last second, and the header is refreshed as it goes.
+#include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "engine_fixture.h"
+#include "halvo_world_client_builder.h"
+
+namespace halvo_test {
+namespace {
+
+class RecordingTest : public EngineTest {
+ protected:
+  // Runs `child` in a forked process and returns its exit status (or -1 if it did not exit).
+  static int in_child(const std::function<int()>& child) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(child());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static sf_count_t frames_in(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) return -1;
+    sf_close(file);
+    return info.frames;
+  }
+};
+
+// With the file size limited to 64 KiB (as a full disk would), update() reports the output
+// error from the first short write on, and keeps reporting it.
+TEST_F(RecordingTest, AFullDiskMakesUpdateReportTheOutputError) {
+  delete client_;
+  client_ = nullptr;
+  const int status = in_child([] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64 * 1024, 64 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+    HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+    if (client->init(0) == 0) return 11;
+    int first_failure = -1;
+    for (int i = 0; i < 40; ++i) {
+      const int32_t result = client->update();
+      if (result == HALVO_REF_ERR_OUTPUT && first_failure < 0) first_failure = i;
+      if (first_failure >= 0 && result != HALVO_REF_ERR_OUTPUT) return 12;  // it must stay
+      if (first_failure < 0 && result != HALVO_REF_OK) return 13;
+    }
+    delete client;
+    // 6400 bytes per update after a header of a few hundred: the eleventh update is the first
+    // that does not fit in 64 KiB.
+    return first_failure == 10 ? 0 : 14;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(RecordingTest, ASecondContextIsRefusedALiveRecording) {
+  for (int i = 0; i < 30; ++i) ASSERT_EQ(client_->update(), 0);
+  take_engine_log();
+  HalvoWorldClient* second = HalvoWorldClientBuilder::createHalvoWorldClient();
+  EXPECT_EQ(second->init(0), 0);
+  delete second;
+  const std::vector<std::string> log = take_engine_log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("out.wav"), std::string::npos) << log[0];
+  // Nor can another process take it.
+  EXPECT_EQ(in_child([] {
+              HalvoWorldClient* other = HalvoWorldClientBuilder::createHalvoWorldClient();
+              return other->init(0) == 0 ? 0 : 1;
+            }),
+            0);
+  // The first recording is intact and goes on.
+  const Stereo mix = render(30);
+  EXPECT_EQ(mix.size(), 60u * kBlock);
+  // Once it is finished, the file can be recorded again.
+  restart();
+  EXPECT_EQ(render(1).size(), size_t{kBlock});
+}
+
+// A program killed (or one that exits without destroying its context) leaves a readable file
+// whose header counts every whole second rendered.
+TEST_F(RecordingTest, AKilledProgramLeavesAReadableFile) {
+  delete client_;
+  client_ = nullptr;
+  ASSERT_EQ(in_child([] {
+              HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+              if (client->init(0) == 0) return 1;
+              for (int i = 0; i < 150; ++i) client->update();  // 2.5 s
+              _exit(0);                                        // no destructor runs
+            }),
+            0);
+  const sf_count_t frames = frames_in("out.wav");
+  EXPECT_GE(frames, 2 * 48000);
+  EXPECT_LE(frames, 150 * kBlock);
+}
+
+}  // namespace
+}  // namespace halvo_test
