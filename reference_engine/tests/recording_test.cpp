@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 #include "engine_fixture.h"
 #include "halvo_world_client_builder.h"
@@ -17,13 +18,14 @@ namespace {
 
 class RecordingTest : public EngineTest {
  protected:
-  // Runs `child` in a forked process and returns its exit status (or -1 if it did not exit).
+  // Runs `child` in a forked process and returns its exit status, or minus the signal that
+  // killed it.
   static int in_child(const std::function<int()>& child) {
     const pid_t pid = fork();
     if (pid == 0) _exit(child());
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
   }
   static sf_count_t frames_in(const std::string& path) {
     SF_INFO info{};
@@ -72,7 +74,9 @@ TEST_F(RecordingTest, ASecondContextIsRefusedALiveRecording) {
   // Nor can another process take it.
   EXPECT_EQ(in_child([] {
               HalvoWorldClient* other = HalvoWorldClientBuilder::createHalvoWorldClient();
-              return other->init(0) == 0 ? 0 : 1;
+              const int32_t initialised = other->init(0);
+              delete other;
+              return initialised == 0 ? 0 : 1;
             }),
             0);
   // The first recording is intact and goes on.
@@ -83,8 +87,8 @@ TEST_F(RecordingTest, ASecondContextIsRefusedALiveRecording) {
   EXPECT_EQ(render(1).size(), size_t{kBlock});
 }
 
-// A program killed (or one that exits without destroying its context) leaves a readable file
-// whose header counts every whole second rendered.
+// A program killed while it records leaves a readable file whose header counts every whole
+// second rendered.
 TEST_F(RecordingTest, AKilledProgramLeavesAReadableFile) {
   delete client_;
   client_ = nullptr;
@@ -92,9 +96,10 @@ TEST_F(RecordingTest, AKilledProgramLeavesAReadableFile) {
               HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
               if (client->init(0) == 0) return 1;
               for (int i = 0; i < 150; ++i) client->update();  // 2.5 s
-              _exit(0);                                        // no destructor runs
+              raise(SIGKILL);                                  // no destructor runs
+              return 2;
             }),
-            0);
+            -SIGKILL);
   const sf_count_t frames = frames_in("out.wav");
   EXPECT_GE(frames, 2 * 48000);
   EXPECT_LE(frames, 150 * kBlock);
