@@ -1,6 +1,8 @@
 // The engine's cost per update: N looping mono sources on a circle of radius 3 around the
 // listener, one 800-sample update per iteration, with the room model off and on. The
 // "realtime" counter is how many times faster than real time one core renders the scene.
+// reverb_tail/S times the updates from S to S + 10 seconds after a one-second sound in the
+// default room (decay doubled): the cost must not grow as the tail fades out.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
@@ -59,6 +61,21 @@ void scene(benchmark::State& state, bool room) {
       benchmark::Counter(audio_seconds, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+void reverb_tail(benchmark::State& state) {
+  const std::string& name = tone_file();
+  HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+  client->init(0);
+  const int32_t id = client->createSoundObject(name.c_str());
+  client->playSound(id, 0);
+  client->setRoomReverbAdjustments(1, 2, 1);
+  client->enableRoom(1);
+  const int updates_per_second = HALVO_REF_SAMPLE_RATE / client->getRenderingDelay();
+  for (int64_t i = 0; i < state.range(0) * updates_per_second; ++i) client->update();
+  // A fixed count of iterations: ten seconds of the tail from that point on.
+  for (auto _ : state) benchmark::DoNotOptimize(client->update());
+  delete client;
+}
+
 void dry_scene(benchmark::State& state) { scene(state, false); }
 void room_scene(benchmark::State& state) { scene(state, true); }
 
@@ -66,4 +83,5 @@ void room_scene(benchmark::State& state) { scene(state, true); }
 
 BENCHMARK(dry_scene)->Arg(1)->Arg(64)->Arg(256)->Arg(1024);
 BENCHMARK(room_scene)->Arg(64)->Arg(256);
+BENCHMARK(reverb_tail)->Arg(1)->Arg(30)->Iterations(600);
 BENCHMARK_MAIN();

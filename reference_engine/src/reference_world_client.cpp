@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine_log.h"
+#include "flush_to_zero.h"
 #include "no_exceptions.h"
 
 namespace halvo_ref {
@@ -323,6 +324,7 @@ int32_t ReferenceWorldClient::getRenderingDelay() {
 int32_t ReferenceWorldClient::update() {
   Lock lock(mutex_);
   if (!initialised_) return HALVO_REF_ERR_NOT_INITIALISED;
+  const ScopedFlushToZero flush_to_zero;
   render_block();
   return output_failed_ ? HALVO_REF_ERR_OUTPUT : HALVO_REF_OK;
 }

@@ -19,12 +19,6 @@ constexpr float kNeutralDamp = 0.2f;
 constexpr float kDarkestDamp = 0.9f;
 // Brightness beyond this makes no audible difference; bounding it keeps the damping normal.
 constexpr float kBrightest = 1e6f;
-// The feedback loops decay towards zero through the subnormal floats, which cost many times a
-// normal multiply-add: values below this (about -600 dBFS) are flushed to exact zero, so a
-// silent tail is zeros and costs what any other block costs.
-constexpr float kFlushBelow = 1e-30f;
-
-inline float flushed(float x) { return std::fabs(x) < kFlushBelow ? 0.0f : x; }
 
 }  // namespace
 
@@ -79,8 +73,8 @@ void Reverb::run_channel(std::array<Comb, kCombs>& combs,
     float filtered = comb.filtered;
     for (int k = 0; k < count; ++k) {
       const float delayed = buffer[index];
-      filtered = flushed(delayed * (1.0f - comb.damp) + filtered * comb.damp);
-      buffer[index] = flushed(input_[static_cast<size_t>(k)] + filtered * comb.feedback);
+      filtered = delayed * (1.0f - comb.damp) + filtered * comb.damp;
+      buffer[index] = input_[static_cast<size_t>(k)] + filtered * comb.feedback;
       wet[k] += delayed;
       if (++index == length) index = 0;
     }
@@ -93,13 +87,13 @@ void Reverb::run_channel(std::array<Comb, kCombs>& combs,
     size_t index = allpass.index;
     for (int k = 0; k < count; ++k) {
       const float delayed = buffer[index];
-      buffer[index] = flushed(wet[k] + delayed * kAllpassFeedback);
+      buffer[index] = wet[k] + delayed * kAllpassFeedback;
       wet[k] = delayed - wet[k];
       if (++index == length) index = 0;
     }
     allpass.index = index;
   }
-  for (int k = 0; k < count; ++k) out[k] += flushed(gain_ * wet[k]);
+  for (int k = 0; k < count; ++k) out[k] += gain_ * wet[k];
 }
 
 void Reverb::process(float* left, float* right, int count) {

@@ -1,7 +1,8 @@
 // A compact stereo reverb: per channel, eight damped feedback combs in parallel followed by four
 // allpasses in series. Each comb's feedback is set so that its echoes fall by 60 dB in the
 // room's reverberation time. All buffers are allocated at construction; process() allocates
-// nothing.
+// nothing. Its tail decays through subnormal floats unless the caller flushes them to zero
+// (flush_to_zero.h), as the world client's update does.
 #pragma once
 
 #include <array>

@@ -1,6 +1,8 @@
 // Every value the engine accepts renders finite audio: extreme finite room sizes, adjustments,
 // positions, volumes and distances; and the reverb's tail decays to exact zero rather than
 // lingering in subnormal floats.
+#include <valgrind/valgrind.h>
+
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -97,6 +99,8 @@ TEST_F(ExtremeValueTest, ExtremeFiniteValuesRenderFiniteAndLeaveTheRoomWorking) 
     ASSERT_EQ(client_->setSoundObjectPosition(id, 0, 0, -2), 0);
     ASSERT_EQ(client_->setHeadPosition(0, 0, 0), 0);
     ASSERT_EQ(client_->setSoundVolume(id, 1), 0);
+    ASSERT_EQ(
+        client_->setSoundObjectDistanceRolloffModel(id, HALVO_REF_ROLLOFF_LOGARITHMIC, 1, 500), 0);
     for (int i = 0; i < 30; ++i) ASSERT_EQ(client_->update(), HALVO_REF_OK);
     ASSERT_EQ(client_->stopSound(id), 0);
     const Stereo mix = render(12);
@@ -116,6 +120,8 @@ TEST_F(ExtremeValueTest, VolumeIsBoundedAt60dB) {
 // A one-shot in the default room with the decay doubled, for 40 s: the last 10 s hold no
 // subnormal sample, and the tail ends in exact zeros.
 TEST_F(ExtremeValueTest, ReverbTailDecaysToExactZero) {
+  // valgrind runs the floating-point unit without the flush-to-zero mode the update sets.
+  if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind does not model flush-to-zero";
   playing_object(sine(4800, 440, 48000), false);
   ASSERT_EQ(client_->setRoomReverbAdjustments(1, 2, 1), 0);
   ASSERT_EQ(client_->enableRoom(1), 0);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs each fuzzer for a bounded time (FUZZ_SECONDS, 60 by default, fixed seed) from its
-# committed seed corpus; any crash, sanitizer report or leak fails the check. New inputs go to a
-# scratch folder, never into the committed corpus. libFuzzer's progress goes to a file in the
-# build folder (printed below on failure, with the reproducers).
+# Runs each fuzzer for a bounded time (FUZZ_SECONDS, 60 by default, fixed seed; the sound-file
+# fuzzer SOUND_FUZZ_SECONDS, 30) from its committed seed corpus; any crash, sanitizer report,
+# leak or memory limit passed fails the check. New inputs go to a scratch folder, never into the
+# committed corpus. libFuzzer's progress goes to a file in the build folder (printed below on
+# failure, with the reproducers).
 set -euo pipefail
 source "$(dirname "$0")/../env.sh"
 fuzz_build=$top/build-stress-fuzz
@@ -20,17 +21,17 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# run_fuzzer <target> <committed corpus folder>: builds the target and runs it. The fuzzers move
-# into their own asset folders at start-up, so reproducers are sent to the scratch folder by an
-# absolute prefix; they are printed as base64.
+# run_fuzzer <target> <committed corpus folder> [seconds [libFuzzer flags...]]: builds the target
+# and runs it. The fuzzers move into their own asset folders at start-up, so reproducers are sent
+# to the scratch folder by an absolute prefix; they are printed as base64.
 run_fuzzer() {
-  local target=$1 corpus=$2 log=$fuzz_build/$1.log status=0 reproducer
+  local target=$1 corpus=$2 time=${3:-$seconds} log=$fuzz_build/$1.log status=0 reproducer
   local work=$scratch/$target
   cmake --build "$fuzz_build" -j "$jobs" --target "$target"
   mkdir -p "$work/corpus"
-  echo "fuzz: $target for $seconds s, progress in $log"
-  "$fuzz_build/fuzz/$target" -seed=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$corpus" >"$log" 2>&1 ||
+  echo "fuzz: $target for $time s, progress in $log"
+  "$fuzz_build/fuzz/$target" -seed=1 -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "${@:4}" -artifact_prefix="$work/" "$work/corpus" "$corpus" >"$log" 2>&1 ||
     status=$?
   if ((status != 0)); then
     echo "fuzz: $target failed (status $status); the end of $log:" >&2
@@ -45,3 +46,5 @@ run_fuzzer() {
 }
 
 run_fuzzer api_sequence_fuzzer "$top/fuzz/corpus"
+# The decoder under a memory limit: its inputs decode with a 64 MiB cap (set by the fuzzer).
+run_fuzzer sound_file_fuzzer "$top/fuzz/sound_corpus" "${SOUND_FUZZ_SECONDS:-30}" -malloc_limit_mb=96
