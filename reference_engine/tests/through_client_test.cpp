@@ -61,5 +61,22 @@ TEST_F(ThroughClientTest, ASceneRenderedThroughTheLibrary) {
   EXPECT_EQ(peak(mix[1], 4800, mix[1].size()), 0.0f);
 }
 
+// A second context given the file another context is recording is not created, and says why.
+TEST_F(ThroughClientTest, ASecondContextCannotTakeALiveRecording) {
+  setenv("HALVO_OUTPUT_WAV", "shared.wav", 1);
+  vexa_audio_context_* first = vexa_audio_create(nullptr, nullptr, 0, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(vexa_audio_update(first), 0);
+  take_engine_log();
+  vexa_audio_context_* second = vexa_audio_create(nullptr, nullptr, 0, 0);
+  EXPECT_EQ(second, nullptr);
+  const std::vector<std::string> log = take_engine_log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("shared.wav"), std::string::npos) << log[0];
+  ASSERT_EQ(vexa_audio_update(first), 0);
+  EXPECT_EQ(vexa_audio_destroy(&first), 0);
+  EXPECT_EQ(read_wav("shared.wav")[0].size(), 2u * kBlock);
+}
+
 }  // namespace
 }  // namespace halvo_test
