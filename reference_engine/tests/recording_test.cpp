@@ -7,7 +7,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "engine_fixture.h"
@@ -26,6 +29,25 @@ class RecordingTest : public EngineTest {
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  }
+  // The size the file's header gives its data chunk, read as a strict reader does (no guess
+  // from the file's length); -1 if there is no data chunk.
+  static int64_t header_data_bytes(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return -1;
+    unsigned char chunk[8];
+    int64_t size = -1;
+    std::fseek(file, 12, SEEK_SET);  // past "RIFF", its size and "WAVE"
+    while (std::fread(chunk, 1, 8, file) == 8) {
+      const uint32_t length = chunk[4] | chunk[5] << 8 | chunk[6] << 16 | uint32_t{chunk[7]} << 24;
+      if (std::memcmp(chunk, "data", 4) == 0) {
+        size = length;
+        break;
+      }
+      std::fseek(file, static_cast<long>(length + (length & 1)), SEEK_CUR);
+    }
+    std::fclose(file);
+    return size;
   }
   static sf_count_t frames_in(const std::string& path) {
     SF_INFO info{};
@@ -100,9 +122,10 @@ TEST_F(RecordingTest, AKilledProgramLeavesAReadableFile) {
               return 2;
             }),
             -SIGKILL);
-  const sf_count_t frames = frames_in("out.wav");
+  const int64_t frames = header_data_bytes("out.wav") / 8;  // float stereo
   EXPECT_GE(frames, 2 * 48000);
   EXPECT_LE(frames, 150 * kBlock);
+  EXPECT_EQ(frames_in("out.wav"), frames);  // and libsndfile reads what the header says
 }
 
 }  // namespace
