@@ -23,9 +23,9 @@
 #define HALVO_REF_DEFAULT_FRAMES_PER_SECOND 60
 
 // ---- Sound files. ----
-#define HALVO_REF_MIN_FILE_SAMPLE_RATE 8000    // files at rates outside this range are refused
+#define HALVO_REF_MIN_FILE_SAMPLE_RATE 8000  // files at rates outside this range are refused
 #define HALVO_REF_MAX_FILE_SAMPLE_RATE 384000
-#define HALVO_REF_DEFAULT_MAX_SOUND_MB 256     // HALVO_MAX_SOUND_MB: cap on one decoded file
+#define HALVO_REF_DEFAULT_MAX_SOUND_MB 256  // HALVO_MAX_SOUND_MB: cap on one decoded file
 
 // ---- Distance roll-off models (setSoundObjectDistanceRolloffModel). ----
 #define HALVO_REF_ROLLOFF_LOGARITHMIC 0  // min/d between min and max distance, held beyond
