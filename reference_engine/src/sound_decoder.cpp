@@ -35,7 +35,8 @@ void sanitise(float* samples, size_t count) {
   }
 }
 
-// Planar samples collected chunk by chunk, never beyond max_frames per channel.
+// Planar samples collected chunk by chunk, never beyond max_frames per channel. Sized ahead
+// from the file's counted length, so that the samples are held once, not copied as they grow.
 class PlanarSink {
  public:
   PlanarSink(int channels, size_t max_frames)
@@ -43,6 +44,9 @@ class PlanarSink {
     data_.channels.resize(channels_);
   }
 
+  void reserve(size_t frames) {
+    for (auto& channel : data_.channels) channel.reserve(std::min(frames, max_frames_));
+  }
   // Appends `frames` interleaved frames; false if that would pass the cap.
   bool append(const float* interleaved, size_t frames) {
     if (frames > max_frames_ - frames_) return false;
@@ -61,7 +65,6 @@ class PlanarSink {
   }
   size_t frames() const { return frames_; }
   std::shared_ptr<SoundData> finish() {
-    for (auto& channel : data_.channels) channel.shrink_to_fit();
     data_.frames = frames_;
     return std::make_shared<SoundData>(std::move(data_));
   }
@@ -78,9 +81,24 @@ int32_t refuse(const std::string& path, const char* cause) {
   return HALVO_REF_ERR_UNSUPPORTED_FILE;
 }
 
+using File = std::unique_ptr<SNDFILE, FileCloser>;
+
+// The frames really in the file, read to its end in chunks; more than `limit` is enough to
+// know.
+size_t count_frames(SNDFILE* file, int channels, size_t limit) {
+  std::vector<float> chunk(kChunkFrames * static_cast<size_t>(channels));
+  size_t frames = 0;
+  sf_count_t got = 0;
+  while (frames <= limit &&
+         (got = sf_readf_float(file, chunk.data(), static_cast<sf_count_t>(kChunkFrames))) > 0) {
+    frames += static_cast<size_t>(got);
+  }
+  return frames;
+}
+
 int32_t decode(const std::string& path, size_t max_bytes, std::shared_ptr<const SoundData>* out) {
   SF_INFO info{};
-  std::unique_ptr<SNDFILE, FileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+  File file(sf_open(path.c_str(), SFM_READ, &info));
   if (!file) return refuse(path, sf_strerror(nullptr));
   const int channels = info.channels;
   if (channels != 1 && channels != 2 && channels != 4) {
@@ -100,6 +118,18 @@ int32_t decode(const std::string& path, size_t max_bytes, std::shared_ptr<const 
   const size_t max_read_frames =
       ratio >= 1 ? static_cast<size_t>(static_cast<double>(max_frames) / ratio) : max_frames;
 
+  const char* too_large = "decoded size over the cap (HALVO_MAX_SOUND_MB)";
+  // A first pass counts the frames (the header's count may lie); the second, from a fresh
+  // open, decodes them into channels sized for that count.
+  const size_t counted = count_frames(file.get(), channels, max_read_frames);
+  if (counted > max_read_frames) return refuse(path, too_large);
+  if (counted == 0) return refuse(path, "no audio frames");
+  SF_INFO again{};
+  file.reset(sf_open(path.c_str(), SFM_READ, &again));
+  if (!file || again.channels != channels || again.samplerate != rate) {
+    return refuse(path, "changed while it was read");
+  }
+
   std::unique_ptr<SRC_STATE, ConverterDeleter> converter;
   if (rate != HALVO_REF_SAMPLE_RATE) {
     int error = 0;
@@ -113,8 +143,8 @@ int32_t decode(const std::string& path, size_t max_bytes, std::shared_ptr<const 
   std::vector<float> converted(converter ? converted_frames * static_cast<size_t>(channels) : 0);
 
   PlanarSink sink(channels, max_frames);
+  sink.reserve(static_cast<size_t>(std::ceil(static_cast<double>(counted) * ratio)) + 16);
   size_t read_frames = 0;
-  const char* too_large = "decoded size over the cap (HALVO_MAX_SOUND_MB)";
   for (;;) {
     const sf_count_t got =
         sf_readf_float(file.get(), chunk.data(), static_cast<sf_count_t>(kChunkFrames));

@@ -1,7 +1,7 @@
 // Decodes a sound file with libsndfile and brings it to the engine rate with libsamplerate.
-// The file is read in chunks to its real end, so a header that lies about its length sizes
-// nothing; the decoded samples are capped, and every refusal writes one log line naming the
-// file and the cause.
+// The file's frames are counted by reading it in chunks to its real end, so a header that lies
+// about its length sizes nothing; the samples are then decoded, once, into channels of that
+// size, within a cap; every refusal writes one log line naming the file and the cause.
 #pragma once
 
 #include <cstddef>
