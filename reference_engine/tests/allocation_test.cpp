@@ -62,8 +62,9 @@ TEST_F(AllocationTest, CounterSeesAllocations) {
   EXPECT_GE(allocations.exchange(0), 1);
 }
 
-// Every kind of source, a one-shot that ends, moving sources, the room, a pause, and the WAV
-// output: none of it allocates inside update().
+// Every kind of source, a one-shot that ends, moving sources, the room, pauses and a stop (with
+// their fades), and the WAV output (with its header refreshed each second): none of it
+// allocates inside update().
 TEST_F(AllocationTest, UpdateAllocatesNothing) {
   write_wav("stereo.wav", 48000, {sine(3000, 300, 48000), sine(3000, 200, 48000)});
   write_wav("ambix.wav", 44100, Channels(4, sine(5000, 100, 44100)));
@@ -81,6 +82,9 @@ TEST_F(AllocationTest, UpdateAllocatesNothing) {
     ASSERT_EQ(client_->setSoundObjectPosition(moving, 3 * std::cos(angle), 0, 3 * std::sin(angle)),
               0);
     ASSERT_EQ(client_->setHeadRotation(0, std::sin(angle / 2), 0, std::cos(angle / 2)), 0);
+    if (frame == 30) client_->pauseSound(channel);  // the transport fades
+    if (frame == 40) client_->resumeSound(channel);
+    if (frame == 50) client_->stopSound(stereo_object);
     if (frame == 60) client_->pause();
     if (frame == 70) client_->resume();
     allocations = 0;
