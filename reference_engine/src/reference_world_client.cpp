@@ -24,55 +24,58 @@ bool accepts(SourceKind kind, size_t channels) {
 }  // namespace
 
 int32_t ReferenceWorldClient::init(int32_t mode) {
-  return without_exceptions("init", 0, [&]() -> int32_t {
-    Lock lock(mutex_);
-    if (mode != 0) return 0;
-    if (initialised_) return 1;
-    std::string config_error;
-    if (!read_engine_config(&config_, &config_error)) {
-      log_error("init: %s", config_error.c_str());
-      return 0;
-    }
-    const auto block = static_cast<size_t>(config_.frames_per_update);
-    mix_left_.assign(block, 0.0f);
-    mix_right_.assign(block, 0.0f);
-    reverb_ = std::make_unique<Reverb>(config_.frames_per_update);
-    bank_.set_max_bytes(config_.max_sound_bytes);
-    configure_reverb();
-    std::string output_error;
-    if (!config_.output_path.empty() && !output_.open(config_.output_path, config_.output_pcm16,
-                                                      config_.frames_per_update, &output_error)) {
-      log_error("init: HALVO_OUTPUT_WAV=%s: %s", config_.output_path.c_str(), output_error.c_str());
-      return 0;
-    }
-    initialised_ = true;
-    return 1;
-  });
+  return without_exceptions("init", 0, [&] { return start(mode); });
+}
+
+int32_t ReferenceWorldClient::start(int32_t mode) {
+  Lock lock(mutex_);
+  if (mode != 0) return 0;
+  if (initialised_) return 1;
+  std::string config_error;
+  if (!read_engine_config(&config_, &config_error)) {
+    log_error("init: %s", config_error.c_str());
+    return 0;
+  }
+  const auto block = static_cast<size_t>(config_.frames_per_update);
+  mix_left_.assign(block, 0.0f);
+  mix_right_.assign(block, 0.0f);
+  reverb_ = std::make_unique<Reverb>(config_.frames_per_update);
+  bank_.set_max_bytes(config_.max_sound_bytes);
+  configure_reverb();
+  std::string output_error;
+  if (!config_.output_path.empty() && !output_.open(config_.output_path, config_.output_pcm16,
+                                                    config_.frames_per_update, &output_error)) {
+    log_error("init: HALVO_OUTPUT_WAV=%s: %s", config_.output_path.c_str(), output_error.c_str());
+    return 0;
+  }
+  initialised_ = true;
+  return 1;
 }
 
 int32_t ReferenceWorldClient::create_source(SourceKind kind, const char* filename) {
-  return without_exceptions("create", HALVO_REF_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
-    Lock lock(mutex_);
-    std::shared_ptr<const SoundData> data;
-    const int32_t loaded = bank_.load(filename, &data);
-    if (loaded != HALVO_REF_OK) return loaded;
-    if (!accepts(kind, data->channels.size())) return HALVO_REF_ERR_UNSUPPORTED_FILE;
-    Source source;
-    source.kind = kind;
-    source.data = std::move(data);
-    sources_.push_back(std::move(source));
-    return static_cast<int32_t>(sources_.size() - 1);
-  });
+  Lock lock(mutex_);
+  std::shared_ptr<const SoundData> data;
+  const int32_t loaded = bank_.load(filename, &data);
+  if (loaded != HALVO_REF_OK) return loaded;
+  if (!accepts(kind, data->channels.size())) return HALVO_REF_ERR_UNSUPPORTED_FILE;
+  Source source;
+  source.kind = kind;
+  source.data = std::move(data);
+  sources_.push_back(std::move(source));
+  return static_cast<int32_t>(sources_.size() - 1);
 }
 
 int32_t ReferenceWorldClient::createSoundObject(const char* filename) {
-  return create_source(SourceKind::kObject, filename);
+  return without_exceptions("createSoundObject", HALVO_REF_ERR_OUT_OF_MEMORY,
+                            [&] { return create_source(SourceKind::kObject, filename); });
 }
 int32_t ReferenceWorldClient::createSoundfield(const char* filename) {
-  return create_source(SourceKind::kSoundfield, filename);
+  return without_exceptions("createSoundfield", HALVO_REF_ERR_OUT_OF_MEMORY,
+                            [&] { return create_source(SourceKind::kSoundfield, filename); });
 }
 int32_t ReferenceWorldClient::createSoundChannel(const char* filename) {
-  return create_source(SourceKind::kChannel, filename);
+  return without_exceptions("createSoundChannel", HALVO_REF_ERR_OUT_OF_MEMORY,
+                            [&] { return create_source(SourceKind::kChannel, filename); });
 }
 
 HalvoVersion ReferenceWorldClient::getVersion() {

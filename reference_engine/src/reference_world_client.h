@@ -59,6 +59,8 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   int32_t update() override;
 
  private:
+  // init(0)'s work (init runs it without letting an exception out).
+  int32_t start(int32_t mode);
   int32_t create_source(SourceKind kind, const char* filename);
   // The source with this id in *source, or HALVO_REF_ERR_UNKNOWN_ID.
   int32_t find(int32_t id, Source** source);

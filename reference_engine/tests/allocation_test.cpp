@@ -1,5 +1,7 @@
-// update() allocates nothing once the scene is set up. This executable interposes the C
-// allocator (which operator new also goes through) and counts calls while updates run.
+// update() allocates nothing once the scene is set up, and an operation that cannot allocate
+// returns its code instead of letting an exception out. This executable interposes the C
+// allocator (which operator new also goes through), counts calls while updates run, and can
+// refuse allocations.
 #include <malloc.h>
 
 #include <atomic>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 
 #include "engine_fixture.h"
+#include "halvo_world_client_builder.h"
 
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
@@ -16,23 +19,29 @@ extern "C" void* __libc_memalign(size_t alignment, size_t size);
 namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> allocations{0};
+// Allocations of at least this many bytes fail while refusing is set.
+std::atomic<bool> refusing{false};
+std::atomic<size_t> refuse_from{0};
 void count() {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+}
+bool refused(size_t size) {
+  return refusing.load(std::memory_order_relaxed) && size >= refuse_from.load();
 }
 }  // namespace
 
 extern "C" {
 void* malloc(size_t size) {
   count();
-  return __libc_malloc(size);
+  return refused(size) ? nullptr : __libc_malloc(size);
 }
 void* calloc(size_t n, size_t size) {
   count();
-  return __libc_calloc(n, size);
+  return refused(n * size) ? nullptr : __libc_calloc(n, size);
 }
 void* realloc(void* p, size_t size) {
   count();
-  return __libc_realloc(p, size);
+  return refused(size) ? nullptr : __libc_realloc(p, size);
 }
 void* memalign(size_t alignment, size_t size) {
   count();
@@ -95,6 +104,34 @@ TEST_F(AllocationTest, UpdateAllocatesNothing) {
     ASSERT_EQ(result, 0);
   }
   EXPECT_EQ(during_updates, 0);
+}
+
+// Out of memory, the operations that allocate return their codes (and init 0): decoding a
+// file is a refusal of the file, anything else the out-of-memory code.
+TEST_F(AllocationTest, OperationsThatCannotAllocateReturnTheirCodes) {
+  // 192 KB decoded; a name too long for the string in place, so that naming it allocates.
+  write_wav("a-longer-sound-name.wav", 48000, {sine(48000, 440, 48000)});
+  const auto without_memory = [](size_t from, const auto& operation) {
+    refuse_from = from;
+    refusing = true;
+    const int32_t result = operation();
+    refusing = false;
+    return result;
+  };
+  EXPECT_EQ(
+      without_memory(100000, [&] { return client_->preloadSoundfile("a-longer-sound-name.wav"); }),
+      HALVO_REF_ERR_UNSUPPORTED_FILE);
+  ASSERT_EQ(client_->preloadSoundfile("a-longer-sound-name.wav"), HALVO_REF_OK);
+  EXPECT_EQ(
+      without_memory(0, [&] { return client_->createSoundChannel("a-longer-sound-name.wav"); }),
+      HALVO_REF_ERR_OUT_OF_MEMORY);
+  EXPECT_EQ(without_memory(0, [&] { return client_->unloadSoundfile("a-longer-sound-name.wav"); }),
+            HALVO_REF_ERR_OUT_OF_MEMORY);
+  HalvoWorldClient* fresh = HalvoWorldClientBuilder::createHalvoWorldClient();
+  EXPECT_EQ(without_memory(0, [&] { return fresh->init(0); }), 0);
+  delete fresh;
+  // And nothing is left half done: the name is still loaded and makes a source.
+  EXPECT_EQ(client_->createSoundChannel("a-longer-sound-name.wav"), 0);
 }
 
 }  // namespace
