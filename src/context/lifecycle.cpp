@@ -11,13 +11,13 @@
 using vexa::frame::as_context;
 using vexa::frame::world;
 
-namespace {
+// ---- vexa_audio_create --------------------------------------------------------------------
 
 // The engine's init result: zero means it failed.
-bool initialised(HalvoWorldClient* client) { return client->init(0) != 0; }
+static bool initialised(HalvoWorldClient* client) { return client->init(0) != 0; }
 
 // Null on any failure; the reason goes to the log at error priority.
-HalvoWorldClient* new_world_client(JNIEnv* env, jobject java_object) {
+static HalvoWorldClient* new_world_client(JNIEnv* env, jobject java_object) {
   NativeAssetLoader::InitFromJava(env, java_object);
 
   HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
@@ -38,13 +38,31 @@ HalvoWorldClient* new_world_client(JNIEnv* env, jobject java_object) {
   return client;
 }
 
+extern "C" vexa_audio_context_* vexa_audio_create(JNIEnv* env, jobject java_object,
+                                                  int32_t /*reserved*/,
+                                                  vexa_audio_rendering_mode rendering_mode) {
+  vexa::frame::info("%s: Enter with rendering mode %d", "vexa_audio_create", rendering_mode);
+  if (rendering_mode != 0) {
+    vexa::frame::error("%s: Rendering mode %d unsupported, VEXA supports only %d",
+                       "vexa_audio_create", rendering_mode, 0);
+    return nullptr;
+  }
+
+  vexa_audio_context_* const context = as_context(new_world_client(env, java_object));
+  // On success the gate reads the level the engine has just refreshed.
+  VEXA_TRACE("%s: Exit with client %p", "vexa_audio_create", static_cast<void*>(context));
+  return context;
+}
+
+// ---- vexa_audio_destroy -------------------------------------------------------------------
+
 // The entry trace prints the address of the caller's variable, not the context it holds.
-void trace_destroy_entry(vexa_audio_context_** context) {
+static void destroy_entry(vexa_audio_context_** context) {
   vexa::frame::trace("%s: Enter with context %p", "vexa_audio_destroy",
                      static_cast<void*>(context));
 }
 
-[[gnu::always_inline]] inline int32_t forward_destroy(vexa_audio_context_** context) {
+[[gnu::always_inline]] static inline int32_t destroy_body(vexa_audio_context_** context) {
   if (context == nullptr || *context == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_destroy");
     return VEXA_ERR_INVALID_ARGS;
@@ -54,24 +72,6 @@ void trace_destroy_entry(vexa_audio_context_** context) {
   return VEXA_EXIT(VEXA_OK, "%s: Exit", "vexa_audio_destroy");
 }
 
-}  // namespace
-
-extern "C" vexa_audio_context_* vexa_audio_create(JNIEnv* env, jobject java_object,
-                                                  int32_t /*reserved*/,
-                                                  vexa_audio_rendering_mode rendering_mode) {
-  vexa::frame::info("%s: Enter with rendering mode %d", __func__, rendering_mode);
-  if (rendering_mode != 0) {
-    vexa::frame::error("%s: Rendering mode %d unsupported, VEXA supports only %d", __func__,
-                       rendering_mode, 0);
-    return nullptr;
-  }
-
-  vexa_audio_context_* const context = as_context(new_world_client(env, java_object));
-  // On success the gate reads the level the engine has just refreshed.
-  VEXA_TRACE("%s: Exit with client %p", __func__, static_cast<void*>(context));
-  return context;
-}
-
 extern "C" int32_t vexa_audio_destroy(vexa_audio_context_** context) {
-  return vexa::frame::call<trace_destroy_entry, forward_destroy>(context);
+  return vexa::frame::call<destroy_entry, destroy_body>(context);
 }

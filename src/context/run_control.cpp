@@ -7,15 +7,13 @@
 
 using vexa::frame::world;
 
-namespace {
-
 // ---- vexa_audio_update --------------------------------------------------------------------
 
-void trace_update_entry(vexa_audio_context_* context) {
+static void update_entry(vexa_audio_context_* context) {
   vexa::frame::trace("%s: Enter with context %p", "vexa_audio_update", static_cast<void*>(context));
 }
 
-[[gnu::always_inline]] inline int32_t forward_update(vexa_audio_context_* context) {
+[[gnu::always_inline]] static inline int32_t update_body(vexa_audio_context_* context) {
   if (context == nullptr) {
     vexa::frame::error("Invalid vexa handle passed");
     return VEXA_ERR_INVALID_ARGS;
@@ -24,13 +22,17 @@ void trace_update_entry(vexa_audio_context_* context) {
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_update");
 }
 
+extern "C" int32_t vexa_audio_update(vexa_audio_context_* context) {
+  return vexa::frame::call<update_entry, update_body>(context);
+}
+
 // ---- vexa_audio_pause ---------------------------------------------------------------------
 
-void trace_pause_entry(vexa_audio_context_* context) {
+static void pause_entry(vexa_audio_context_* context) {
   vexa::frame::trace("%s: Enter with context %p", "vexa_audio_pause", static_cast<void*>(context));
 }
 
-[[gnu::always_inline]] inline int32_t forward_pause(vexa_audio_context_* context) {
+[[gnu::always_inline]] static inline int32_t pause_body(vexa_audio_context_* context) {
   if (context == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_pause");
     return VEXA_ERR_INVALID_ARGS;
@@ -39,13 +41,17 @@ void trace_pause_entry(vexa_audio_context_* context) {
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_pause");
 }
 
+extern "C" int32_t vexa_audio_pause(vexa_audio_context_* context) {
+  return vexa::frame::call<pause_entry, pause_body>(context);
+}
+
 // ---- vexa_audio_resume --------------------------------------------------------------------
 
-void trace_resume_entry(vexa_audio_context_* context) {
+static void resume_entry(vexa_audio_context_* context) {
   vexa::frame::trace("%s: Enter with context %p", "vexa_audio_resume", static_cast<void*>(context));
 }
 
-[[gnu::always_inline]] inline int32_t forward_resume(vexa_audio_context_* context) {
+[[gnu::always_inline]] static inline int32_t resume_body(vexa_audio_context_* context) {
   if (context == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_resume");
     return VEXA_ERR_INVALID_ARGS;
@@ -54,15 +60,19 @@ void trace_resume_entry(vexa_audio_context_* context) {
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_resume");
 }
 
+extern "C" int32_t vexa_audio_resume(vexa_audio_context_* context) {
+  return vexa::frame::call<resume_entry, resume_body>(context);
+}
+
 // ---- vexa_audio_get_rendering_delay -------------------------------------------------------
 
-void trace_get_rendering_delay_entry(vexa_audio_context_* context, int32_t* /*rendering_delay*/) {
+static void get_rendering_delay_entry(vexa_audio_context_* context, int32_t* /*rendering_delay*/) {
   vexa::frame::trace("%s: Enter with context %p", "vexa_audio_get_rendering_delay",
                      static_cast<void*>(context));
 }
 
-[[gnu::always_inline]] inline int32_t forward_get_rendering_delay(vexa_audio_context_* context,
-                                                                  int32_t* rendering_delay) {
+[[gnu::always_inline]] static inline int32_t get_rendering_delay_body(vexa_audio_context_* context,
+                                                                      int32_t* rendering_delay) {
   if (context == nullptr || rendering_delay == nullptr) {
     vexa::frame::error("Invalid vexa handle passed");
     return VEXA_ERR_INVALID_ARGS;
@@ -72,22 +82,8 @@ void trace_get_rendering_delay_entry(vexa_audio_context_* context, int32_t* /*re
   return VEXA_EXIT(VEXA_OK, "%s: Exit", "vexa_audio_get_rendering_delay");
 }
 
-}  // namespace
-
-extern "C" int32_t vexa_audio_update(vexa_audio_context_* context) {
-  return vexa::frame::call<trace_update_entry, forward_update>(context);
-}
-
-extern "C" int32_t vexa_audio_pause(vexa_audio_context_* context) {
-  return vexa::frame::call<trace_pause_entry, forward_pause>(context);
-}
-
-extern "C" int32_t vexa_audio_resume(vexa_audio_context_* context) {
-  return vexa::frame::call<trace_resume_entry, forward_resume>(context);
-}
-
 extern "C" int32_t vexa_audio_get_rendering_delay(vexa_audio_context_* context,
                                                   int32_t* rendering_delay) {
-  return vexa::frame::call<trace_get_rendering_delay_entry, forward_get_rendering_delay>(
-      context, rendering_delay);
+  return vexa::frame::call<get_rendering_delay_entry, get_rendering_delay_body>(context,
+                                                                                rendering_delay);
 }

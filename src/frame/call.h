@@ -1,14 +1,20 @@
-// The call frame of an export, split in two so that its fast path makes no call into liblog:
+// The call frame of an export, split in two so that its fast path makes no call into liblog.
+// Each export is written in three pieces under its banner in its family file, in this order:
 //
-//   extern "C" int32_t vexa_audio_pause(vexa_audio_context_* context) {
-//     return vexa::frame::call<trace_pause_entry, forward_pause>(context);
+//   static void pause_entry(vexa_audio_context_* context) { /* the entry trace */ }
+//
+//   [[gnu::always_inline]] static inline int32_t pause_body(vexa_audio_context_* context) {
+//     /* the checks, the engine call and the exit trace */
 //   }
 //
-// `trace_pause_entry` writes the entry trace; `forward_pause` holds the checks, the engine call
-// and the exit trace. With the gate closed, the body runs inline. With it open, a cold out-of-line
-// copy writes the entry trace and then runs the same body. An entry trace written in line would
-// make the compiler keep every argument in a callee-saved register across the trace call,
-// and pay for saving those registers on every call, traced or not.
+//   extern "C" int32_t vexa_audio_pause(vexa_audio_context_* context) {
+//     return vexa::frame::call<pause_entry, pause_body>(context);
+//   }
+//
+// With the gate closed, the Body runs inline. With it open, a cold out-of-line copy writes the
+// Entry trace and then runs the same Body. An entry trace written in line would make the
+// compiler keep every argument in a callee-saved register across the trace call, and pay for
+// saving those registers on every call, traced or not.
 #pragma once
 
 #include <cstdint>

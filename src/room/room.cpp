@@ -14,15 +14,17 @@ namespace {
 bool room_size_refused(float size) { return size <= 0.0f; }
 bool adjustment_refused(float adjustment) { return adjustment < 0.0f; }
 
+}  // namespace
+
 // ---- vexa_audio_enable_room ---------------------------------------------------------------
 
-void trace_enable_room_entry(vexa_audio_context_* context, int32_t enable) {
+static void enable_room_entry(vexa_audio_context_* context, int32_t enable) {
   vexa::frame::trace("%s: Enter called with context =[%p] enable: %d", "vexa_audio_enable_room",
                      static_cast<void*>(context), enable);
 }
 
-[[gnu::always_inline]] inline int32_t forward_enable_room(vexa_audio_context_* context,
-                                                          int32_t enable) {
+[[gnu::always_inline]] static inline int32_t enable_room_body(vexa_audio_context_* context,
+                                                              int32_t enable) {
   if (context == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_enable_room");
     return VEXA_ERR_INVALID_ARGS;
@@ -31,11 +33,15 @@ void trace_enable_room_entry(vexa_audio_context_* context, int32_t enable) {
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_enable_room");
 }
 
+extern "C" int32_t vexa_audio_enable_room(vexa_audio_context_* context, int32_t enable) {
+  return vexa::frame::call<enable_room_entry, enable_room_body>(context, enable);
+}
+
 // ---- vexa_audio_set_room_properties -------------------------------------------------------
 
-void trace_set_room_properties_entry(vexa_audio_context_* context, float size_x, float size_y,
-                                     float size_z, int32_t wall_material, int32_t ceiling_material,
-                                     int32_t floor_material) {
+static void set_room_properties_entry(vexa_audio_context_* context, float size_x, float size_y,
+                                      float size_z, int32_t wall_material, int32_t ceiling_material,
+                                      int32_t floor_material) {
   vexa::frame::trace(
       "%s: called with context =[%p] size_x =[%f], size_y=[%f],size_z=[%f], wall_material=[%d], "
       "ceiling_material=[%d], floor_material=[%d]\n",
@@ -43,7 +49,7 @@ void trace_set_room_properties_entry(vexa_audio_context_* context, float size_x,
       wall_material, ceiling_material, floor_material);
 }
 
-[[gnu::always_inline]] inline int32_t forward_set_room_properties(
+[[gnu::always_inline]] static inline int32_t set_room_properties_body(
     vexa_audio_context_* context, float size_x, float size_y, float size_z, int32_t wall_material,
     int32_t ceiling_material, int32_t floor_material) {
   if (context == nullptr) {
@@ -60,17 +66,25 @@ void trace_set_room_properties_entry(vexa_audio_context_* context, float size_x,
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_set_room_properties");
 }
 
+extern "C" int32_t vexa_audio_set_room_properties(vexa_audio_context_* context, float size_x,
+                                                  float size_y, float size_z, int32_t wall_material,
+                                                  int32_t ceiling_material,
+                                                  int32_t floor_material) {
+  return vexa::frame::call<set_room_properties_entry, set_room_properties_body>(
+      context, size_x, size_y, size_z, wall_material, ceiling_material, floor_material);
+}
+
 // ---- vexa_audio_set_room_reverb_adjustments -----------------------------------------------
 
-void trace_set_room_reverb_adjustments_entry(vexa_audio_context_* context, float gain,
-                                             float time_adjust, float brightness_adjust) {
+static void set_room_reverb_adjustments_entry(vexa_audio_context_* context, float gain,
+                                              float time_adjust, float brightness_adjust) {
   vexa::frame::trace(
       "%s: called with context =[%p] gain=[%f], time_adjust =[%f], brightness_adjust=[%f]\n",
       "vexa_audio_set_room_reverb_adjustments", static_cast<void*>(context), gain, time_adjust,
       brightness_adjust);
 }
 
-[[gnu::always_inline]] inline int32_t forward_set_room_reverb_adjustments(
+[[gnu::always_inline]] static inline int32_t set_room_reverb_adjustments_body(
     vexa_audio_context_* context, float gain, float time_adjust, float brightness_adjust) {
   if (context == nullptr || adjustment_refused(gain) || adjustment_refused(time_adjust) ||
       adjustment_refused(brightness_adjust)) {
@@ -81,24 +95,9 @@ void trace_set_room_reverb_adjustments_entry(vexa_audio_context_* context, float
   return world(context)->setRoomReverbAdjustments(gain, time_adjust, brightness_adjust);
 }
 
-}  // namespace
-
-extern "C" int32_t vexa_audio_enable_room(vexa_audio_context_* context, int32_t enable) {
-  return vexa::frame::call<trace_enable_room_entry, forward_enable_room>(context, enable);
-}
-
-extern "C" int32_t vexa_audio_set_room_properties(vexa_audio_context_* context, float size_x,
-                                                  float size_y, float size_z, int32_t wall_material,
-                                                  int32_t ceiling_material,
-                                                  int32_t floor_material) {
-  return vexa::frame::call<trace_set_room_properties_entry, forward_set_room_properties>(
-      context, size_x, size_y, size_z, wall_material, ceiling_material, floor_material);
-}
-
 extern "C" int32_t vexa_audio_set_room_reverb_adjustments(vexa_audio_context_* context, float gain,
                                                           float time_adjust,
                                                           float brightness_adjust) {
-  return vexa::frame::call<trace_set_room_reverb_adjustments_entry,
-                           forward_set_room_reverb_adjustments>(context, gain, time_adjust,
-                                                                brightness_adjust);
+  return vexa::frame::call<set_room_reverb_adjustments_entry, set_room_reverb_adjustments_body>(
+      context, gain, time_adjust, brightness_adjust);
 }

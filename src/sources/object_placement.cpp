@@ -11,17 +11,15 @@ using vexa::frame::is_sound_id;
 using vexa::frame::shown;
 using vexa::frame::world;
 
-namespace {
-
 // ---- vexa_audio_set_sound_object_position -------------------------------------------------
 
-void trace_set_sound_object_position_entry(vexa_audio_context_* context, int32_t sound_id,
-                                           float /*x*/, float /*y*/, float /*z*/) {
+static void set_sound_object_position_entry(vexa_audio_context_* context, int32_t sound_id,
+                                            float /*x*/, float /*y*/, float /*z*/) {
   vexa::frame::trace("%s: Enter with context:%p, sound_id: %d",
                      "vexa_audio_set_sound_object_position", static_cast<void*>(context), sound_id);
 }
 
-[[gnu::always_inline]] inline int32_t forward_set_sound_object_position(
+[[gnu::always_inline]] static inline int32_t set_sound_object_position_body(
     vexa_audio_context_* context, int32_t sound_id, float x, float y, float z) {
   if (context == nullptr || !is_sound_id(sound_id)) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_set_sound_object_position");
@@ -31,18 +29,25 @@ void trace_set_sound_object_position_entry(vexa_audio_context_* context, int32_t
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_set_sound_object_position");
 }
 
+extern "C" int32_t vexa_audio_set_sound_object_position(vexa_audio_context_* context,
+                                                        int32_t sound_id, float x, float y,
+                                                        float z) {
+  return vexa::frame::call<set_sound_object_position_entry, set_sound_object_position_body>(
+      context, sound_id, x, y, z);
+}
+
 // ---- vexa_audio_set_sound_object_position_in_vec3f ----------------------------------------
 
-void trace_set_sound_object_position_in_vec3f_entry(vexa_audio_context_* context,
-                                                    int32_t /*sound_id*/,
-                                                    const vexa_audio_vec3f* position) {
+static void set_sound_object_position_in_vec3f_entry(vexa_audio_context_* context,
+                                                     int32_t /*sound_id*/,
+                                                     const vexa_audio_vec3f* position) {
   vexa::frame::trace(
       "%s: Enter called with context =[%p],position.x=[%f], position.y=[%f], position.z=[%f]\n",
       "vexa_audio_set_sound_object_position_in_vec3f", static_cast<void*>(context),
       shown(position).x, shown(position).y, shown(position).z);
 }
 
-[[gnu::always_inline]] inline int32_t forward_set_sound_object_position_in_vec3f(
+[[gnu::always_inline]] static inline int32_t set_sound_object_position_in_vec3f_body(
     vexa_audio_context_* context, int32_t sound_id, const vexa_audio_vec3f* position) {
   if (context == nullptr || !is_sound_id(sound_id) || position == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed",
@@ -54,16 +59,23 @@ void trace_set_sound_object_position_in_vec3f_entry(vexa_audio_context_* context
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_set_sound_object_position_in_vec3f");
 }
 
+extern "C" int32_t vexa_audio_set_sound_object_position_in_vec3f(vexa_audio_context_* context,
+                                                                 int32_t sound_id,
+                                                                 const vexa_audio_vec3f* position) {
+  return vexa::frame::call<set_sound_object_position_in_vec3f_entry,
+                           set_sound_object_position_in_vec3f_body>(context, sound_id, position);
+}
+
 // ---- vexa_audio_get_sound_object_position_in_vec3f ----------------------------------------
 
-void trace_get_sound_object_position_in_vec3f_entry(vexa_audio_context_* context,
-                                                    int32_t /*sound_id*/,
-                                                    vexa_audio_vec3f* /*position*/) {
+static void get_sound_object_position_in_vec3f_entry(vexa_audio_context_* context,
+                                                     int32_t /*sound_id*/,
+                                                     vexa_audio_vec3f* /*position*/) {
   vexa::frame::trace("%s: Enter called with context =[%p]",
                      "vexa_audio_get_sound_object_position_in_vec3f", static_cast<void*>(context));
 }
 
-[[gnu::always_inline]] inline int32_t forward_get_sound_object_position_in_vec3f(
+[[gnu::always_inline]] static inline int32_t get_sound_object_position_in_vec3f_body(
     vexa_audio_context_* context, int32_t sound_id, vexa_audio_vec3f* position) {
   if (context == nullptr || !is_sound_id(sound_id) || position == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed",
@@ -78,11 +90,18 @@ void trace_get_sound_object_position_in_vec3f_entry(vexa_audio_context_* context
                    position->z);
 }
 
+extern "C" int32_t vexa_audio_get_sound_object_position_in_vec3f(vexa_audio_context_* context,
+                                                                 int32_t sound_id,
+                                                                 vexa_audio_vec3f* position) {
+  return vexa::frame::call<get_sound_object_position_in_vec3f_entry,
+                           get_sound_object_position_in_vec3f_body>(context, sound_id, position);
+}
+
 // ---- vexa_audio_set_sound_object_distance_rolloff_model -----------------------------------
 
-void trace_set_sound_object_distance_rolloff_model_entry(vexa_audio_context_* context,
-                                                         int32_t object_id, int32_t rolloff_model,
-                                                         float min_distance, float max_distance) {
+static void set_sound_object_distance_rolloff_model_entry(vexa_audio_context_* context,
+                                                          int32_t object_id, int32_t rolloff_model,
+                                                          float min_distance, float max_distance) {
   vexa::frame::trace(
       "%s: Enter called with context =[%p], object_id: %drolloff_model=[%d], min_distance=[%f], "
       "max_distance =[%f] \n",
@@ -90,7 +109,7 @@ void trace_set_sound_object_distance_rolloff_model_entry(vexa_audio_context_* co
       rolloff_model, min_distance, max_distance);
 }
 
-[[gnu::always_inline]] inline int32_t forward_set_sound_object_distance_rolloff_model(
+[[gnu::always_inline]] static inline int32_t set_sound_object_distance_rolloff_model_body(
     vexa_audio_context_* context, int32_t object_id, int32_t rolloff_model, float min_distance,
     float max_distance) {
   if (context == nullptr || !is_sound_id(object_id)) {
@@ -103,35 +122,12 @@ void trace_set_sound_object_distance_rolloff_model_entry(vexa_audio_context_* co
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_set_sound_object_distance_rolloff_model");
 }
 
-}  // namespace
-
-extern "C" int32_t vexa_audio_set_sound_object_position(vexa_audio_context_* context,
-                                                        int32_t sound_id, float x, float y,
-                                                        float z) {
-  return vexa::frame::call<trace_set_sound_object_position_entry,
-                           forward_set_sound_object_position>(context, sound_id, x, y, z);
-}
-
-extern "C" int32_t vexa_audio_set_sound_object_position_in_vec3f(vexa_audio_context_* context,
-                                                                 int32_t sound_id,
-                                                                 const vexa_audio_vec3f* position) {
-  return vexa::frame::call<trace_set_sound_object_position_in_vec3f_entry,
-                           forward_set_sound_object_position_in_vec3f>(context, sound_id, position);
-}
-
-extern "C" int32_t vexa_audio_get_sound_object_position_in_vec3f(vexa_audio_context_* context,
-                                                                 int32_t sound_id,
-                                                                 vexa_audio_vec3f* position) {
-  return vexa::frame::call<trace_get_sound_object_position_in_vec3f_entry,
-                           forward_get_sound_object_position_in_vec3f>(context, sound_id, position);
-}
-
 extern "C" int32_t vexa_audio_set_sound_object_distance_rolloff_model(vexa_audio_context_* context,
                                                                       int32_t object_id,
                                                                       int32_t rolloff_model,
                                                                       float min_distance,
                                                                       float max_distance) {
-  return vexa::frame::call<trace_set_sound_object_distance_rolloff_model_entry,
-                           forward_set_sound_object_distance_rolloff_model>(
+  return vexa::frame::call<set_sound_object_distance_rolloff_model_entry,
+                           set_sound_object_distance_rolloff_model_body>(
       context, object_id, rolloff_model, min_distance, max_distance);
 }

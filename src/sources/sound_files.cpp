@@ -10,17 +10,15 @@
 using vexa::frame::shown;
 using vexa::frame::world;
 
-namespace {
-
 // ---- vexa_audio_preload_soundfile ---------------------------------------------------------
 
-void trace_preload_soundfile_entry(vexa_audio_context_* context, const char* filename) {
+static void preload_soundfile_entry(vexa_audio_context_* context, const char* filename) {
   vexa::frame::trace("%s: Enter with context %p and file name %s", "vexa_audio_preload_soundfile",
                      static_cast<void*>(context), shown(filename));
 }
 
-[[gnu::always_inline]] inline int32_t forward_preload_soundfile(vexa_audio_context_* context,
-                                                                const char* filename) {
+[[gnu::always_inline]] static inline int32_t preload_soundfile_body(vexa_audio_context_* context,
+                                                                    const char* filename) {
   if (context == nullptr || filename == nullptr) {
     vexa::frame::error("Invalid arguments passed");
     return 1;  // This function's refusal has always been 1, not -3; callers test for it.
@@ -29,15 +27,20 @@ void trace_preload_soundfile_entry(vexa_audio_context_* context, const char* fil
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_preload_soundfile");
 }
 
+extern "C" int32_t vexa_audio_preload_soundfile(vexa_audio_context_* context,
+                                                const char* filename) {
+  return vexa::frame::call<preload_soundfile_entry, preload_soundfile_body>(context, filename);
+}
+
 // ---- vexa_audio_unload_soundfile ----------------------------------------------------------
 
-void trace_unload_soundfile_entry(vexa_audio_context_* context, const char* filename) {
+static void unload_soundfile_entry(vexa_audio_context_* context, const char* filename) {
   vexa::frame::trace("%s: Enter with context:%p, filename %s", "vexa_audio_unload_soundfile",
                      static_cast<void*>(context), shown(filename));
 }
 
-[[gnu::always_inline]] inline int32_t forward_unload_soundfile(vexa_audio_context_* context,
-                                                               const char* filename) {
+[[gnu::always_inline]] static inline int32_t unload_soundfile_body(vexa_audio_context_* context,
+                                                                   const char* filename) {
   if (context == nullptr || filename == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_unload_soundfile");
     return VEXA_ERR_INVALID_ARGS;
@@ -46,15 +49,19 @@ void trace_unload_soundfile_entry(vexa_audio_context_* context, const char* file
   return VEXA_EXIT(VEXA_OK, "%s: Exit", "vexa_audio_unload_soundfile");
 }
 
+extern "C" int32_t vexa_audio_unload_soundfile(vexa_audio_context_* context, const char* filename) {
+  return vexa::frame::call<unload_soundfile_entry, unload_soundfile_body>(context, filename);
+}
+
 // ---- vexa_audio_create_sound_object -------------------------------------------------------
 
-void trace_create_sound_object_entry(vexa_audio_context_* context, const char* filename) {
+static void create_sound_object_entry(vexa_audio_context_* context, const char* filename) {
   vexa::frame::trace("%s: Enter with context:%p, filename %s", "vexa_audio_create_sound_object",
                      static_cast<void*>(context), shown(filename));
 }
 
-[[gnu::always_inline]] inline int32_t forward_create_sound_object(vexa_audio_context_* context,
-                                                                  const char* filename) {
+[[gnu::always_inline]] static inline int32_t create_sound_object_body(vexa_audio_context_* context,
+                                                                      const char* filename) {
   if (context == nullptr || filename == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_create_sound_object");
     return VEXA_ERR_INVALID_ARGS;
@@ -63,15 +70,20 @@ void trace_create_sound_object_entry(vexa_audio_context_* context, const char* f
   return VEXA_EXIT(sound_id, "%s: Exit with id %d", "vexa_audio_create_sound_object", sound_id);
 }
 
+extern "C" int32_t vexa_audio_create_sound_object(vexa_audio_context_* context,
+                                                  const char* filename) {
+  return vexa::frame::call<create_sound_object_entry, create_sound_object_body>(context, filename);
+}
+
 // ---- vexa_audio_create_soundfield ---------------------------------------------------------
 
-void trace_create_soundfield_entry(vexa_audio_context_* context, const char* filename) {
+static void create_soundfield_entry(vexa_audio_context_* context, const char* filename) {
   vexa::frame::trace("%s: Enter with context:%p, filename %s", "vexa_audio_create_soundfield",
                      static_cast<void*>(context), shown(filename));
 }
 
-[[gnu::always_inline]] inline int32_t forward_create_soundfield(vexa_audio_context_* context,
-                                                                const char* filename) {
+[[gnu::always_inline]] static inline int32_t create_soundfield_body(vexa_audio_context_* context,
+                                                                    const char* filename) {
   if (context == nullptr || filename == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_create_soundfield");
     return VEXA_ERR_INVALID_ARGS;
@@ -80,15 +92,20 @@ void trace_create_soundfield_entry(vexa_audio_context_* context, const char* fil
   return VEXA_EXIT(sound_id, "%s: Exit with id %d", "vexa_audio_create_soundfield", sound_id);
 }
 
+extern "C" int32_t vexa_audio_create_soundfield(vexa_audio_context_* context,
+                                                const char* filename) {
+  return vexa::frame::call<create_soundfield_entry, create_soundfield_body>(context, filename);
+}
+
 // ---- vexa_audio_create_sound_channel ------------------------------------------------------
 
-void trace_create_sound_channel_entry(vexa_audio_context_* context, const char* filename) {
+static void create_sound_channel_entry(vexa_audio_context_* context, const char* filename) {
   vexa::frame::trace("%s: Enter with context:%p, filename %s", "vexa_audio_create_sound_channel",
                      static_cast<void*>(context), shown(filename));
 }
 
-[[gnu::always_inline]] inline int32_t forward_create_sound_channel(vexa_audio_context_* context,
-                                                                   const char* filename) {
+[[gnu::always_inline]] static inline int32_t create_sound_channel_body(vexa_audio_context_* context,
+                                                                       const char* filename) {
   if (context == nullptr || filename == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_create_sound_channel");
     return VEXA_ERR_INVALID_ARGS;
@@ -97,33 +114,8 @@ void trace_create_sound_channel_entry(vexa_audio_context_* context, const char* 
   return VEXA_EXIT(sound_id, "%s: Exit with id %d", "vexa_audio_create_sound_channel", sound_id);
 }
 
-}  // namespace
-
-extern "C" int32_t vexa_audio_preload_soundfile(vexa_audio_context_* context,
-                                                const char* filename) {
-  return vexa::frame::call<trace_preload_soundfile_entry, forward_preload_soundfile>(context,
-                                                                                     filename);
-}
-
-extern "C" int32_t vexa_audio_unload_soundfile(vexa_audio_context_* context, const char* filename) {
-  return vexa::frame::call<trace_unload_soundfile_entry, forward_unload_soundfile>(context,
-                                                                                   filename);
-}
-
-extern "C" int32_t vexa_audio_create_sound_object(vexa_audio_context_* context,
-                                                  const char* filename) {
-  return vexa::frame::call<trace_create_sound_object_entry, forward_create_sound_object>(context,
-                                                                                         filename);
-}
-
-extern "C" int32_t vexa_audio_create_soundfield(vexa_audio_context_* context,
-                                                const char* filename) {
-  return vexa::frame::call<trace_create_soundfield_entry, forward_create_soundfield>(context,
-                                                                                     filename);
-}
-
 extern "C" int32_t vexa_audio_create_sound_channel(vexa_audio_context_* context,
                                                    const char* filename) {
-  return vexa::frame::call<trace_create_sound_channel_entry, forward_create_sound_channel>(
-      context, filename);
+  return vexa::frame::call<create_sound_channel_entry, create_sound_channel_body>(context,
+                                                                                  filename);
 }

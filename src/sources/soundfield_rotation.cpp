@@ -24,10 +24,12 @@ vexa_audio_quatf from_engine(const EngineRotation& block) {
   return {block.wxyz[1], block.wxyz[2], block.wxyz[3], block.wxyz[0]};
 }
 
+}  // namespace
+
 // ---- vexa_audio_set_soundfield_rotation ---------------------------------------------------
 
-void trace_set_soundfield_rotation_entry(vexa_audio_context_* context, int32_t sound_id,
-                                         const vexa_audio_quatf* soundfield_rotation) {
+static void set_soundfield_rotation_entry(vexa_audio_context_* context, int32_t sound_id,
+                                          const vexa_audio_quatf* soundfield_rotation) {
   vexa::frame::trace(
       "%s: Enter with context:%p, sound_id: %dsoundfield_rotation.qx=[%f], "
       "soundfield_rotation.qy=[%f],soundfield_rotation.qz=[%f], soundfield_rotation.qw =[%f] \n",
@@ -36,7 +38,7 @@ void trace_set_soundfield_rotation_entry(vexa_audio_context_* context, int32_t s
       shown(soundfield_rotation).qw);
 }
 
-[[gnu::always_inline]] inline int32_t forward_set_soundfield_rotation(
+[[gnu::always_inline]] static inline int32_t set_soundfield_rotation_body(
     vexa_audio_context_* context, int32_t sound_id, const vexa_audio_quatf* soundfield_rotation) {
   if (context == nullptr || !is_sound_id(sound_id) || soundfield_rotation == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_set_soundfield_rotation");
@@ -47,15 +49,22 @@ void trace_set_soundfield_rotation_entry(vexa_audio_context_* context, int32_t s
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_set_soundfield_rotation");
 }
 
+extern "C" int32_t vexa_audio_set_soundfield_rotation(vexa_audio_context_* context,
+                                                      int32_t sound_id,
+                                                      const vexa_audio_quatf* soundfield_rotation) {
+  return vexa::frame::call<set_soundfield_rotation_entry, set_soundfield_rotation_body>(
+      context, sound_id, soundfield_rotation);
+}
+
 // ---- vexa_audio_get_soundfield_rotation ---------------------------------------------------
 
-void trace_get_soundfield_rotation_entry(vexa_audio_context_* context, int32_t /*sound_id*/,
-                                         vexa_audio_quatf* /*soundfield_rotation*/) {
+static void get_soundfield_rotation_entry(vexa_audio_context_* context, int32_t /*sound_id*/,
+                                          vexa_audio_quatf* /*soundfield_rotation*/) {
   vexa::frame::trace("%s: Enter called with context =[%p]", "vexa_audio_get_soundfield_rotation",
                      static_cast<void*>(context));
 }
 
-[[gnu::always_inline]] inline int32_t forward_get_soundfield_rotation(
+[[gnu::always_inline]] static inline int32_t get_soundfield_rotation_body(
     vexa_audio_context_* context, int32_t sound_id, vexa_audio_quatf* soundfield_rotation) {
   if (context == nullptr || !is_sound_id(sound_id) || soundfield_rotation == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_get_soundfield_rotation");
@@ -70,18 +79,9 @@ void trace_get_soundfield_rotation_entry(vexa_audio_context_* context, int32_t /
                    soundfield_rotation->qy, soundfield_rotation->qz, soundfield_rotation->qw);
 }
 
-}  // namespace
-
-extern "C" int32_t vexa_audio_set_soundfield_rotation(vexa_audio_context_* context,
-                                                      int32_t sound_id,
-                                                      const vexa_audio_quatf* soundfield_rotation) {
-  return vexa::frame::call<trace_set_soundfield_rotation_entry, forward_set_soundfield_rotation>(
-      context, sound_id, soundfield_rotation);
-}
-
 extern "C" int32_t vexa_audio_get_soundfield_rotation(vexa_audio_context_* context,
                                                       int32_t sound_id,
                                                       vexa_audio_quatf* soundfield_rotation) {
-  return vexa::frame::call<trace_get_soundfield_rotation_entry, forward_get_soundfield_rotation>(
+  return vexa::frame::call<get_soundfield_rotation_entry, get_soundfield_rotation_body>(
       context, sound_id, soundfield_rotation);
 }

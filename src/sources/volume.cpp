@@ -14,24 +14,26 @@ namespace {
 // Plain ordered comparisons: both are false for NaN, which therefore reaches the engine.
 bool volume_in_range(float volume) { return !(volume < 0.0f) && !(volume > 1.0f); }
 
+}  // namespace
+
 // ---- vexa_audio_set_sound_volume ----------------------------------------------------------
 
 // An out-of-range volume gets a second failure line. Out of line, so that the fast path need
 // not keep the volume alive across the first.
-[[gnu::cold, gnu::noinline]] int32_t refuse_volume(float volume) {
+[[gnu::cold, gnu::noinline]] static int32_t refuse_volume(float volume) {
   vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_set_sound_volume");
   vexa::frame::error("%s: volume[%f] is not within supported range", "vexa_audio_set_sound_volume",
                      volume);
   return VEXA_ERR_INVALID_ARGS;
 }
 
-void trace_set_sound_volume_entry(vexa_audio_context_* context, int32_t sound_id, float volume) {
+static void set_sound_volume_entry(vexa_audio_context_* context, int32_t sound_id, float volume) {
   vexa::frame::trace("%s: Enter with context:%p, sound_id: %d, volume: %f",
                      "vexa_audio_set_sound_volume", static_cast<void*>(context), sound_id, volume);
 }
 
-[[gnu::always_inline]] inline int32_t forward_set_sound_volume(vexa_audio_context_* context,
-                                                               int32_t sound_id, float volume) {
+[[gnu::always_inline]] static inline int32_t set_sound_volume_body(vexa_audio_context_* context,
+                                                                   int32_t sound_id, float volume) {
   if (context == nullptr || !is_sound_id(sound_id)) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_set_sound_volume");
     return VEXA_ERR_INVALID_ARGS;
@@ -41,16 +43,23 @@ void trace_set_sound_volume_entry(vexa_audio_context_* context, int32_t sound_id
   return VEXA_EXIT(result, "%s: Exit", "vexa_audio_set_sound_volume");
 }
 
+extern "C" int32_t vexa_audio_set_sound_volume(vexa_audio_context_* context, int32_t sound_id,
+                                               float volume) {
+  return vexa::frame::call<set_sound_volume_entry, set_sound_volume_body>(context, sound_id,
+                                                                          volume);
+}
+
 // ---- vexa_audio_get_sound_volume ----------------------------------------------------------
 
-void trace_get_sound_volume_entry(vexa_audio_context_* context, int32_t sound_id,
-                                  float* /*volume*/) {
+static void get_sound_volume_entry(vexa_audio_context_* context, int32_t sound_id,
+                                   float* /*volume*/) {
   vexa::frame::trace("%s: Enter with context:%p, sound_id: %d", "vexa_audio_get_sound_volume",
                      static_cast<void*>(context), sound_id);
 }
 
-[[gnu::always_inline]] inline int32_t forward_get_sound_volume(vexa_audio_context_* context,
-                                                               int32_t sound_id, float* volume) {
+[[gnu::always_inline]] static inline int32_t get_sound_volume_body(vexa_audio_context_* context,
+                                                                   int32_t sound_id,
+                                                                   float* volume) {
   if (context == nullptr || !is_sound_id(sound_id) || volume == nullptr) {
     vexa::frame::error("%s: Invalid arguments passed", "vexa_audio_get_sound_volume");
     return VEXA_ERR_INVALID_ARGS;
@@ -60,16 +69,8 @@ void trace_get_sound_volume_entry(vexa_audio_context_* context, int32_t sound_id
   return VEXA_EXIT(result, "%s: Exit with volume %f", "vexa_audio_get_sound_volume", *volume);
 }
 
-}  // namespace
-
-extern "C" int32_t vexa_audio_set_sound_volume(vexa_audio_context_* context, int32_t sound_id,
-                                               float volume) {
-  return vexa::frame::call<trace_set_sound_volume_entry, forward_set_sound_volume>(
-      context, sound_id, volume);
-}
-
 extern "C" int32_t vexa_audio_get_sound_volume(vexa_audio_context_* context, int32_t sound_id,
                                                float* volume) {
-  return vexa::frame::call<trace_get_sound_volume_entry, forward_get_sound_volume>(
-      context, sound_id, volume);
+  return vexa::frame::call<get_sound_volume_entry, get_sound_volume_body>(context, sound_id,
+                                                                          volume);
 }
