@@ -2,8 +2,6 @@
 
 namespace halvo_ref {
 
-#define RAMP(r, k) ((r).start + (r).step * static_cast<float>(k))
-
 void mix_mono(const float* __restrict in, float* __restrict left, float* __restrict right,
               int count, Ramp gl, Ramp gr) {
   if (gl.step == 0.0f && gr.step == 0.0f) {  // a still source: plain multiply-adds
@@ -14,8 +12,8 @@ void mix_mono(const float* __restrict in, float* __restrict left, float* __restr
     return;
   }
   for (int k = 0; k < count; ++k) {
-    left[k] += RAMP(gl, k) * in[k];
-    right[k] += RAMP(gr, k) * in[k];
+    left[k] += gl.at(k) * in[k];
+    right[k] += gr.at(k) * in[k];
   }
 }
 
@@ -31,8 +29,8 @@ void mix_summed_pair(const float* __restrict in_a, const float* __restrict in_b,
   }
   for (int k = 0; k < count; ++k) {
     const float s = in_a[k] + in_b[k];
-    left[k] += RAMP(gl, k) * s;
-    right[k] += RAMP(gr, k) * s;
+    left[k] += gl.at(k) * s;
+    right[k] += gr.at(k) * s;
   }
 }
 
@@ -46,8 +44,8 @@ void mix_stereo(const float* __restrict in_left, const float* __restrict in_righ
     return;
   }
   for (int k = 0; k < count; ++k) {
-    left[k] += RAMP(gl, k) * in_left[k];
-    right[k] += RAMP(gr, k) * in_right[k];
+    left[k] += gl.at(k) * in_left[k];
+    right[k] += gr.at(k) * in_right[k];
   }
 }
 
@@ -55,13 +53,11 @@ void mix_ambisonic(const float* __restrict w, const float* __restrict y, const f
                    const float* __restrict x, float* __restrict left, float* __restrict right,
                    int count, Ramp gw, Ramp gy, Ramp gz, Ramp gx) {
   for (int k = 0; k < count; ++k) {
-    const float omni = RAMP(gw, k) * w[k];
-    const float lateral = RAMP(gy, k) * y[k] + RAMP(gz, k) * z[k] + RAMP(gx, k) * x[k];
+    const float omni = gw.at(k) * w[k];
+    const float lateral = gy.at(k) * y[k] + gz.at(k) * z[k] + gx.at(k) * x[k];
     left[k] += omni + lateral;
     right[k] += omni - lateral;
   }
 }
-
-#undef RAMP
 
 }  // namespace halvo_ref

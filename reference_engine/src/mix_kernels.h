@@ -9,6 +9,8 @@ namespace halvo_ref {
 // A gain that is `start` at the span's first sample and grows by `step` per sample.
 struct Ramp {
   float start = 0, step = 0;
+  // The gain at sample k of the span.
+  float at(int k) const { return start + step * static_cast<float>(k); }
 };
 
 // A mono input panned into both outputs.
