@@ -11,11 +11,20 @@
 # would put another stand-in's folder on it. The path is an old-style DT_RPATH, not DT_RUNPATH:
 # DT_RPATH also serves the dependencies of the libraries the program loads, so the client's own
 # "libhalvo.so" resolves to <engine> even when the program itself needs nothing from it.
-# Every program of the tree that calls the client goes through here.
+# Every program of the tree that calls the client goes through here. In a native build with the
+# tests on, each such program also gets a test, engine_loading.<target>, that asks the loader
+# (ldd) where its libhalvo.so and libhalvo_client.so come from.
+set(VEXA_ENGINE_LOADING_CHECK ${CMAKE_CURRENT_LIST_DIR}/check_engine_loading.cmake)
 function(vexa_load_engine target engine)
   get_filename_component(liblog_dir ${VEXA_LIBLOG_LIBRARY} DIRECTORY)
   set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON)
   target_link_options(${target} PRIVATE -Wl,--disable-new-dtags
     "-Wl,-rpath,$<TARGET_FILE_DIR:${engine}>:$<TARGET_FILE_DIR:halvo_client>:${liblog_dir}")
   target_link_libraries(${target} PRIVATE halvo_client ${engine})
+  if(VEXA_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME engine_loading.${target}
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}>
+        -DENGINE=$<TARGET_FILE:${engine}> -DCLIENT=$<TARGET_FILE:halvo_client>
+        -P ${VEXA_ENGINE_LOADING_CHECK})
+  endif()
 endfunction()

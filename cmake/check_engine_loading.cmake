@@ -1,0 +1,21 @@
+# cmake -DPROGRAM=<executable> -DENGINE=<libhalvo.so> -DCLIENT=<libhalvo_client.so> -P this file
+# Fails unless the loader resolves the program's libhalvo.so to ENGINE and its
+# libhalvo_client.so to CLIENT (see EngineLoading.cmake).
+execute_process(COMMAND ldd ${PROGRAM} OUTPUT_VARIABLE loaded RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "ldd failed on ${PROGRAM}")
+endif()
+foreach(pair IN ITEMS "libhalvo.so;${ENGINE}" "libhalvo_client.so;${CLIENT}")
+  list(GET pair 0 soname)
+  list(GET pair 1 wanted)
+  string(REPLACE "." "\\." pattern "${soname}")
+  string(REGEX MATCH "${pattern} => ([^ ]+)" line "${loaded}")
+  if(NOT line)
+    message(FATAL_ERROR "${PROGRAM} does not load ${soname}:\n${loaded}")
+  endif()
+  file(REAL_PATH "${CMAKE_MATCH_1}" resolved)
+  file(REAL_PATH "${wanted}" expected)
+  if(NOT resolved STREQUAL expected)
+    message(FATAL_ERROR "${PROGRAM}: ${soname} resolves to '${resolved}', not ${expected}")
+  endif()
+endforeach()
