@@ -66,10 +66,13 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   int32_t find(int32_t id, Source** source);
   // use(source) under the lock, or the lookup's error (HALVO_REF_ERR_UNKNOWN_ID, and with a
   // kind HALVO_REF_ERR_WRONG_KIND unless the source is of that kind).
+  // A refused id is logged, under the operation's name, once per client: an app that keeps
+  // calling with a stale id each frame must not flood the log.
   template <typename Use>
-  int32_t with_source(int32_t id, Use use);
+  int32_t with_source(const char* operation, int32_t id, Use use);
   template <typename Use>
-  int32_t with_source(int32_t id, SourceKind kind, Use use);
+  int32_t with_source(const char* operation, int32_t id, SourceKind kind, Use use);
+  void log_id_refusal_once(const char* operation, int32_t id, int32_t code, const char* cause);
   void configure_reverb();
 
   // Rendering (world_client_render.cpp).
@@ -92,6 +95,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   bool initialised_ = false;
   bool paused_ = false;
   EngineFade engine_fade_ = EngineFade::kNone;
+  bool id_refusal_logged_ = false;
   EngineConfig config_;
   SoundBank bank_;
   std::vector<Source> sources_;  // indexed by id
