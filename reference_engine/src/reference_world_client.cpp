@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine_log.h"
@@ -61,6 +62,7 @@ int32_t ReferenceWorldClient::start(int32_t mode) {
     log_error("init: HALVO_OUTPUT_WAV=%s: %s", config_.output_path.c_str(), output_error.c_str());
     return 0;
   }
+  if (config_.live_output) open_live_output();
   initialised_ = true;
   return 1;
 }
@@ -359,6 +361,22 @@ int32_t ReferenceWorldClient::setRoomReverbAdjustments(float gain, float time_ad
   room_.brightness_adjust = brightness_adjust;
   configure_reverb();
   return HALVO_REF_OK;
+}
+
+// No server reachable is not a failure of init: the desktop user asked to listen, and the scene
+// still renders (and records) without it.
+void ReferenceWorldClient::open_live_output() {
+  const char* setting = std::getenv("HALVO_OUTPUT_PULSE");
+  auto live = std::make_unique<PulseOutput>();
+  std::string live_error;
+  if (!live->open(config_.live_sink, config_.frames_per_update, &live_error)) {
+    log_error("init: HALVO_OUTPUT_PULSE=%s: %s; rendering on without live output",
+              setting != nullptr ? setting : "", live_error.c_str());
+    return;
+  }
+  log_info("init: HALVO_OUTPUT_PULSE=%s: playing live on %s", setting != nullptr ? setting : "",
+           config_.live_sink.empty() ? "the default sink" : config_.live_sink.c_str());
+  live_output_ = std::move(live);
 }
 
 void ReferenceWorldClient::configure_reverb() {

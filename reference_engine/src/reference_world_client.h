@@ -9,6 +9,7 @@
 
 #include "engine_api.h"
 #include "engine_config.h"
+#include "pulse_output.h"
 #include "reverb.h"
 #include "room_acoustics.h"
 #include "sound_bank.h"
@@ -74,6 +75,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   int32_t with_source(const char* operation, int32_t id, SourceKind kind, Use use);
   void log_id_refusal_once(const char* operation, int32_t id, int32_t code, const char* cause);
   void configure_reverb();
+  void open_live_output();
 
   // Rendering (world_client_render.cpp).
   SourceGains target_gains(const Source& source) const;
@@ -108,6 +110,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   WavOutput output_;
   bool output_failed_ = false;
   bool non_finite_logged_ = false;
+  std::unique_ptr<PulseOutput> live_output_;  // null unless HALVO_OUTPUT_PULSE asks for it
 };
 
 }  // namespace halvo_ref
