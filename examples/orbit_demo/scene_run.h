@@ -27,8 +27,15 @@ struct SceneResult {
   std::vector<RefusedName> refused;
 };
 
+struct SceneSettings {
+  std::string object_file = "orbit_noise.wav";  // a name under the asset root
+  std::string asset_root;                       // shown in messages about files that are not there
+  bool room = true;                             // the room comes on for the second half
+  bool real_time = false;  // one update per 1/60 s, like an app's frame loop (for live output)
+};
+
 // Runs the whole scene. The engine must already be pointed at the asset root and the output
 // file (see engine_environment.h).
-SceneResult run_scene(const OrbitScript& script);
+SceneResult run_scene(const OrbitScript& script, const SceneSettings& settings);
 
 }  // namespace orbit_demo

@@ -11,7 +11,8 @@ namespace halvo_ref {
 namespace {
 
 constexpr int kRingBlocks = 8;    // queued in the engine: about 133 ms at 60 updates a second
-constexpr int kServerBlocks = 4;  // the server's own buffer, and the start-up fill
+constexpr int kServerBlocks = 4;  // the server's own buffer (the latency asked for)
+constexpr int kStartBlocks = 2;   // queued before the server starts playing
 constexpr pa_usec_t kPumpPeriodUs = 5000;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
 
@@ -69,7 +70,9 @@ bool PulseOutput::connect(const std::string& sink, int block, std::string* error
   pa_buffer_attr attr;
   attr.maxlength = static_cast<uint32_t>(-1);
   attr.tlength = block_bytes * kServerBlocks;
-  attr.prebuf = static_cast<uint32_t>(-1);  // start once the server's buffer is full
+  // Start once two blocks are queued; the default (a full buffer) may never be reached once
+  // the server has shortened the buffer to the latency it can give.
+  attr.prebuf = block_bytes * kStartBlocks;
   attr.minreq = block_bytes;
   attr.fragsize = static_cast<uint32_t>(-1);
   bool ok = stream_ != nullptr;
