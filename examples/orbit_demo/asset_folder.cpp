@@ -11,7 +11,7 @@ bool choose_asset_folder(const std::string& asset_dir, const std::string& object
                          const std::string& staging_dir, AssetFolder* folder, std::string* error) {
   std::error_code failure;
   const fs::path assets = fs::absolute(asset_dir, failure);
-  if (fs::is_regular_file(assets / object_file, failure)) {
+  if (fs::path(object_file).is_relative() && fs::is_regular_file(assets / object_file, failure)) {
     *folder = {assets.string(), object_file};
     return true;
   }
