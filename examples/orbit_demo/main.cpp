@@ -24,21 +24,33 @@ using namespace orbit_demo;
 
 // The level difference that counts as clearly on one side.
 constexpr double kMinMarginDb = 3.0;
+// The interaural delay that counts as clearly on one side, for binaural rendering: a head's
+// is about 0.38 ms at 45 degrees off the median plane, where each quarter is measured.
+constexpr double kMinDelayMs = 0.1;
 
-// Prints one row per quarter; true if every quarter leans to its side by the margin.
-bool report_quarters(const StereoRecording& recording, const SceneResult& scene) {
+// Prints one row per quarter; true if every quarter leans to its side by the margin, and with
+// binaural rendering also arrives first at the ear on that side.
+bool report_quarters(const StereoRecording& recording, const SceneResult& scene, bool binaural) {
   bool all_clear = true;
-  std::printf("  quarter  object          left dB  right dB  right-left  expected\n");
+  std::printf("  quarter  object          left dB  right dB  right-left  ITD ms  expected\n");
   for (int q = 0; q < 4; ++q) {
     const StereoLevel level =
         recording.level(scene.quarter_begin_frame[q], scene.quarter_begin_frame[q + 1]);
     const double margin = level.right_db - level.left_db;
     const bool right = quarter_side(q) == Side::kRight;
-    const bool clear = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
+    // The interaural delay where the object is mid-quarter, over 100 ms (positive: the right
+    // ear hears it first). Binaural rendering delays the far ear; a pan delays neither.
+    const long middle = (scene.quarter_begin_frame[q] + scene.quarter_begin_frame[q + 1]) / 2;
+    const long half_window = recording.sample_rate() / 20;
+    const double itd_ms =
+        1000.0 * recording.interaural_delay(middle - half_window, middle + half_window, 0.001);
+    const bool leans = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
+    const bool leads = !binaural || (right ? itd_ms >= kMinDelayMs : itd_ms <= -kMinDelayMs);
+    const bool clear = leans && leads;
     all_clear = all_clear && clear;
-    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %s louder: %s\n", q + 1, quarter_name(q),
-                level.left_db, level.right_db, margin, right ? "right" : "left",
-                clear ? "ok" : "NO");
+    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %+6.2f  %s louder: %s\n", q + 1,
+                quarter_name(q), level.left_db, level.right_db, margin, itd_ms,
+                right ? "right" : "left", clear ? "ok" : "NO");
   }
   return all_clear;
 }
@@ -147,7 +159,7 @@ int main(int argc, char** argv) {
                  kSampleRate);
     ok = false;
   }
-  ok = report_quarters(*recording, scene) && ok;
+  ok = report_quarters(*recording, scene, options->render == Render::kBinaural) && ok;
   if (options->plot) ok = draw(*recording, scene, settings.room, png_path) && ok;
 
   if (ok) {

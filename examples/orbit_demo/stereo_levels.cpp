@@ -49,4 +49,30 @@ StereoLevel StereoRecording::level(long begin, long end) const {
   return {to_db(left, end - begin), to_db(right, end - begin)};
 }
 
+double StereoRecording::interaural_delay(long begin, long end, double max_lag_s) const {
+  const long max_lag = std::lround(max_lag_s * sample_rate_);
+  begin = std::clamp(begin, max_lag, frames());
+  end = std::clamp(end, begin, frames() - max_lag);
+  auto left = [&](long frame) { return samples_[static_cast<size_t>(frame) * 2]; };
+  auto right = [&](long frame) { return samples_[static_cast<size_t>(frame) * 2 + 1]; };
+  long best_lag = 0;
+  double best = -2.0;
+  for (long lag = -max_lag; lag <= max_lag; ++lag) {
+    double cross = 0.0, left_energy = 0.0, right_energy = 0.0;
+    for (long frame = begin; frame < end; ++frame) {
+      const double l = left(frame);
+      const double r = right(frame - lag);
+      cross += l * r;
+      left_energy += l * l;
+      right_energy += r * r;
+    }
+    const double correlation = cross / std::sqrt(left_energy * right_energy + 1e-30);
+    if (correlation > best) {
+      best = correlation;
+      best_lag = lag;
+    }
+  }
+  return static_cast<double>(best_lag) / sample_rate_;
+}
+
 }  // namespace orbit_demo

@@ -23,6 +23,10 @@ class StereoRecording {
   // RMS level in dBFS of each channel over frames [begin, end), clamped to the recording.
   // Silence reads as -120 dB rather than minus infinity.
   StereoLevel level(long begin, long end) const;
+  // The interaural time difference over frames [begin, end), in seconds: the lag within
+  // +-max_lag_s at which the left channel best matches the right one delayed, by normalised
+  // cross-correlation. Positive when the left lags (the sound reaches the right ear first).
+  double interaural_delay(long begin, long end, double max_lag_s) const;
 
  private:
   std::vector<float> samples_;  // interleaved left, right
