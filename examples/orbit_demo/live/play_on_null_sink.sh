@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Listens to the orbit demo on a real sound server: starts a PulseAudio daemon of its own with
 # one null sink, records that sink's monitor with parec while the demo plays live (--play), and
-# compares what was heard with the WAV the engine wrote in the same run. Stops the daemon and
-# checks that it is gone.
+# compares what was heard with the WAV the engine wrote in the same run. Then stalls a second
+# run to see its underrun logged once and counted. Stops the daemon and checks that it is gone.
 #
 #   play_on_null_sink.sh <orbit_demo> <compare_recording> <asset dir> <work dir>
 #
@@ -22,10 +22,14 @@ unset HALVO_OUTPUT_PULSE  # the demo's --play asks for the default sink
 
 daemon=
 recorder=
-stop() {
+stop_recorder() {
   [ -n "$recorder" ] && kill -INT "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
+  recorder=
+}
+stop() {
+  stop_recorder
   [ -n "$daemon" ] && kill -TERM "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
-  recorder= daemon=
+  daemon=
 }
 trap stop EXIT
 
@@ -57,6 +61,29 @@ grep -q "init: HALVO_OUTPUT_PULSE=1: playing live" "$work/demo.log" ||
   { echo "live: the engine did not open its live output" >&2; exit 1; }
 grep "live output: closed" "$work/demo.log" || { echo "live: no closing line" >&2; exit 1; }
 sleep 0.3  # the last block reaches the monitor
+# The first run's recording ends here; a second reader takes over first, so the sink keeps
+# running in small blocks.
+parec --latency-msec=10 -d halvo_null.monitor --format=float32le --rate=48000 --channels=2 \
+  --file-format=wav "$work/heard_stalled.wav" &
+next_recorder=$!
+sleep 0.2
+stop_recorder
+recorder=$next_recorder
+
+# A frame loop that stalls: the demo is stopped for 0.3 s mid-scene. The server runs dry and
+# plays silence; the engine logs the first underrun once, counts it, and the run completes.
+"$demo" --play --check --seconds 2 --no-plot --assets "$assets" --out "$work/stalled.wav" \
+  >"$work/stalled.log" 2>&1 &
+stalled=$!
+sleep 1
+kill -STOP "$stalled"
+sleep 0.3
+kill -CONT "$stalled"
+wait "$stalled" || { cat "$work/stalled.log" >&2; echo "live: the stalled run failed" >&2; exit 1; }
+underrun_lines=$(grep -c "live output: underrun" "$work/stalled.log" || true)
+grep "live output: closed" "$work/stalled.log"
+[ "$underrun_lines" = 1 ] && grep -qE "live output: closed after [1-9][0-9]* underruns" "$work/stalled.log" ||
+  { echo "live: expected one underrun line and a count of at least one" >&2; exit 1; }
 
 pid=$daemon
 stop
