@@ -24,8 +24,11 @@ namespace {
 class EngineLines {
  public:
   EngineLines() {
-    std::lock_guard<std::mutex> lock(mutex());
-    lines() = {};
+    {
+      std::lock_guard<std::mutex> lock(mutex());
+      lines() = {};
+    }
+    // Not under the mutex: liblog calls the logger under its own lock, in the other order.
     __android_log_set_logger(capture);
   }
   ~EngineLines() { __android_log_set_logger(__android_log_stderr_logger); }
