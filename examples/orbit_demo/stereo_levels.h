@@ -12,6 +12,11 @@ struct StereoLevel {
   double right_db;
 };
 
+// Interaural delays are measured below this frequency, where the waveform carries them (above,
+// a head's delay shows in the envelope only, and a binaural decoder may trade phase there for
+// magnitude).
+constexpr double kDelayBandHz = 1500.0;
+
 class StereoRecording {
  public:
   // Empty if the file cannot be read or is not two-channel.
@@ -25,7 +30,8 @@ class StereoRecording {
   StereoLevel level(long begin, long end) const;
   // The interaural time difference over frames [begin, end), in seconds: the lag within
   // +-max_lag_s at which the left channel best matches the right one delayed, by normalised
-  // cross-correlation. Positive when the left lags (the sound reaches the right ear first).
+  // cross-correlation below kDelayBandHz. Positive when the left lags (the sound reaches the
+  // right ear first).
   double interaural_delay(long begin, long end, double max_lag_s) const;
 
  private:
