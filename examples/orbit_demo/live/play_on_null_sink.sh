@@ -72,7 +72,8 @@ recorder=$next_recorder
 
 # A frame loop that stalls: the demo is stopped for 0.3 s mid-scene. The server runs dry and
 # plays silence; the engine logs the first underrun once, counts it, and the run completes.
-"$demo" --play --check --seconds 2 --no-plot --assets "$assets" --out "$work/stalled.wav" \
+# This run names its sink, which --play keeps.
+HALVO_OUTPUT_PULSE=halvo_null "$demo" --play --check --seconds 2 --no-plot --assets "$assets" --out "$work/stalled.wav" \
   >"$work/stalled.log" 2>&1 &
 stalled=$!
 sleep 1
@@ -80,6 +81,8 @@ kill -STOP "$stalled"
 sleep 0.3
 kill -CONT "$stalled"
 wait "$stalled" || { cat "$work/stalled.log" >&2; echo "live: the stalled run failed" >&2; exit 1; }
+grep -q "init: HALVO_OUTPUT_PULSE=halvo_null: playing live on halvo_null" "$work/stalled.log" ||
+  { echo "live: the named sink was not used" >&2; exit 1; }
 underrun_lines=$(grep -c "live output: underrun" "$work/stalled.log" || true)
 grep "live output: closed" "$work/stalled.log"
 [ "$underrun_lines" = 1 ] && grep -qE "live output: closed after [1-9][0-9]* underruns" "$work/stalled.log" ||
