@@ -4,9 +4,9 @@
 //
 //   compare_recording <recording.wav> <engine.wav> <min correlation> <max level difference dB>
 //
-// The recording may begin up to kMaxMissedStart into the WAV: a sound server that has already
-// mixed silence ahead for its monitor when the first block arrives hands the recorder that
-// silence, not the block. Everything after must be there. Exits 0 if it is, every channel
+// The recording may begin up to kMaxMissedStart into the WAV: a sink that rewinds to mix in a
+// new stream has already handed its monitor the silence it first mixed there. Everything after
+// must be there. Exits 0 if it is, every channel
 // correlates at least that well and no level differs by more than that.
 #include <fftw3.h>
 #include <sndfile.h>

@@ -9,8 +9,9 @@
 # The daemon runs as the calling user (root in CI, which PulseAudio only warns about) with
 # everything in <work dir>: its runtime folder, its socket, its state and its log
 # (pulseaudio.log). No configuration file is read (-n): only the null sink (48 kHz stereo float,
-# so nothing is converted) and the native protocol on <work dir>/native are loaded. It never
-# exits on its own (--exit-idle-time=-1); this script stops it with SIGTERM and waits for it.
+# so nothing is converted; no rewinds, which would rewrite audio its monitor has already handed
+# to the recorder) and the native protocol on <work dir>/native are loaded. It never exits on its
+# own (--exit-idle-time=-1); this script stops it with SIGTERM and waits for it.
 set -euo pipefail
 demo=$1 compare=$2 assets=$3 work=$4
 
@@ -35,7 +36,7 @@ trap stop EXIT
 
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
   --log-target="file:$work/pulseaudio.log" \
-  --load="module-null-sink sink_name=halvo_null rate=48000 format=float32le channels=2" \
+  --load="module-null-sink sink_name=halvo_null rate=48000 format=float32le channels=2 norewinds=1" \
   --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" &
 daemon=$!
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
