@@ -39,12 +39,17 @@ bool report_quarters(const StereoRecording& recording, const SceneResult& scene,
         recording.level(scene.quarter_begin_frame[q], scene.quarter_begin_frame[q + 1]);
     const double margin = level.right_db - level.left_db;
     const bool right = quarter_side(q) == Side::kRight;
-    // The interaural delay where the object is mid-quarter, over 100 ms (positive: the right
-    // ear hears it first). Binaural rendering delays the far ear; a pan delays neither.
-    const long middle = (scene.quarter_begin_frame[q] + scene.quarter_begin_frame[q + 1]) / 2;
-    const long half_window = recording.sample_rate() / 20;
-    const double itd_ms =
-        1000.0 * recording.interaural_delay(middle - half_window, middle + half_window, 0.001);
+    // The interaural delay over the middle half of the quarter's orbit (not the pause, which
+    // ends the second quarter), positive when the right ear hears the object first. Binaural
+    // rendering delays the far ear; a pan delays neither.
+    const long begin = scene.quarter_begin_frame[q];
+    long end = scene.quarter_begin_frame[q + 1];
+    if (scene.pause_begin_frame > begin && scene.pause_begin_frame < end) {
+      end = scene.pause_begin_frame;
+    }
+    const long quarter_span = end - begin;
+    const double itd_ms = 1000.0 * recording.interaural_delay(begin + quarter_span / 4,
+                                                              end - quarter_span / 4, 0.001);
     const bool leans = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
     const bool leads = !binaural || (right ? itd_ms >= kMinDelayMs : itd_ms <= -kMinDelayMs);
     const bool clear = leans && leads;
