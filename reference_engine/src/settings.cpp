@@ -17,6 +17,7 @@ constexpr HalvoRefSetting kSettings[] = {
      "play the mix live on the sound server: 1 or default for its default sink, or a sink name"},
     {"HALVO_FRAMES_PER_SECOND", "60",
      "updates per second, 1..1000; each update renders round(48000 / fps) samples"},
+    {"HALVO_MAX_SOUND_MB", "256", "cap on one decoded sound file, 1..65536 MiB"},
     {"HALVO_LOG_LEVEL", "0",
      "value updateTeskLogLevel() stores in gHalvoLogLevel; 2 or more also shows debug lines"},
     {"HALVO_LOG_FILE", "unset: stderr only",

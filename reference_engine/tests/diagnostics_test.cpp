@@ -68,6 +68,7 @@ TEST(ResultNamesTest, EveryCodeHasItsNameAndAMeaningOfItsOwn) {
       NAMED(HALVO_REF_ERR_NOT_INITIALISED),
       NAMED(HALVO_REF_ERR_JNI),
       NAMED(HALVO_REF_ERR_OUTPUT),
+      NAMED(HALVO_REF_ERR_OUT_OF_MEMORY),
   };
   std::vector<std::string> meanings;
   for (const auto& [code, name] : codes) {
@@ -77,7 +78,7 @@ TEST(ResultNamesTest, EveryCodeHasItsNameAndAMeaningOfItsOwn) {
     for (const std::string& other : meanings) EXPECT_NE(meaning, other) << name;
     meanings.push_back(meaning);
   }
-  for (const int32_t unknown : {1, -1, -100, -110, -3}) {
+  for (const int32_t unknown : {1, -1, -100, -111, -3}) {
     EXPECT_STREQ(halvo_ref_error_name(unknown), "unknown code") << unknown;
     EXPECT_STREQ(halvo_ref_error_meaning(unknown), "not a result code of this engine");
   }
@@ -170,7 +171,8 @@ TEST_F(InitLogTest, AFailedInitNamesTheVariableAndValueAtFault) {
       {"HALVO_FRAMES_PER_SECOND", "0",
        "E init: HALVO_FRAMES_PER_SECOND=0: expected an integer from 1 to 1000"},
       {"HALVO_OUTPUT_WAV", "no/such/folder/out.wav",
-       "E init: HALVO_OUTPUT_WAV=no/such/folder/out.wav: cannot create the file"},
+       "E init: HALVO_OUTPUT_WAV=no/such/folder/out.wav: cannot create the file: No such file or "
+       "directory"},
   };
   for (const auto& c : cases) {
     setenv(c.variable, c.value, 1);
