@@ -3,6 +3,7 @@
 // the engine is paused once at mid-orbit. Everything goes through libhalvo_client. The mix is
 // written to a WAV, checked (right louder while the object is on the right, and the reverse),
 // summarised and drawn.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -39,23 +40,30 @@ bool report_quarters(const StereoRecording& recording, const SceneResult& scene,
         recording.level(scene.quarter_begin_frame[q], scene.quarter_begin_frame[q + 1]);
     const double margin = level.right_db - level.left_db;
     const bool right = quarter_side(q) == Side::kRight;
-    // The interaural delay over the middle half of the quarter's orbit (not the pause, which
-    // ends the second quarter), positive when the right ear hears the object first. Binaural
-    // rendering delays the far ear; a pan delays neither.
-    const long begin = scene.quarter_begin_frame[q];
+    // The interaural delay over the middle half of the quarter's orbit, positive when the right
+    // ear hears the object first: binaural rendering delays the far ear, a pan delays neither.
+    // Not over the pause (which ends the second quarter), nor while the head-locked stereo chime
+    // plays, whose channels differ on their own; a quarter left with less than 100 ms shows none.
+    const long begin = std::max(scene.quarter_begin_frame[q], scene.chime_end_frame);
     long end = scene.quarter_begin_frame[q + 1];
-    if (scene.pause_begin_frame > begin && scene.pause_begin_frame < end) {
-      end = scene.pause_begin_frame;
+    if (scene.pause_begin_frame >= scene.quarter_begin_frame[q]) {
+      end = std::min(end, scene.pause_begin_frame);
     }
     const long quarter_span = end - begin;
-    const double itd_ms = 1000.0 * recording.interaural_delay(begin + quarter_span / 4,
-                                                              end - quarter_span / 4, 0.001);
+    const bool measured = quarter_span >= recording.sample_rate() / 10;
+    const double itd_ms = measured
+                              ? 1000.0 * recording.interaural_delay(begin + quarter_span / 4,
+                                                                    end - quarter_span / 4, 0.001)
+                              : 0.0;
     const bool leans = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
-    const bool leads = !binaural || (right ? itd_ms >= kMinDelayMs : itd_ms <= -kMinDelayMs);
+    const bool leads =
+        !binaural || !measured || (right ? itd_ms >= kMinDelayMs : itd_ms <= -kMinDelayMs);
     const bool clear = leans && leads;
     all_clear = all_clear && clear;
-    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %+6.2f  %s louder: %s\n", q + 1,
-                quarter_name(q), level.left_db, level.right_db, margin, itd_ms,
+    char itd_text[16] = "     -";
+    if (measured) std::snprintf(itd_text, sizeof itd_text, "%+6.2f", itd_ms);
+    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %s  %s louder: %s\n", q + 1,
+                quarter_name(q), level.left_db, level.right_db, margin, itd_text,
                 right ? "right" : "left", clear ? "ok" : "NO");
   }
   return all_clear;

@@ -173,6 +173,9 @@ bool run_orbit(vexa_audio_context_* context, const OrbitScript& script,
       result->quarter_begin_frame[quarter++] = result->expected_frames;
     }
     if (!play_orbit_update(context, script, k, sources.object, pacer, calls, result)) return false;
+    if (result->chime_end_frame < 0 && vexa_audio_is_sound_playing(context, sources.channel) == 0) {
+      result->chime_end_frame = result->expected_frames;
+    }
   }
   result->quarter_begin_frame[4] = result->expected_frames;
   // The looping object plays on; the half-second one-shot chime has long ended by itself.

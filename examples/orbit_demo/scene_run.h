@@ -23,6 +23,7 @@ struct SceneResult {
   long quarter_begin_frame[5] = {};  // quarter q spans [q], [q + 1]
   long pause_begin_frame = 0;
   long pause_end_frame = 0;
+  long chime_end_frame = -1;  // the update after which the one-shot chime was found stopped
   int32_t rendering_delay = 0;
   std::vector<RefusedName> refused;
 };
