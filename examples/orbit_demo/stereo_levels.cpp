@@ -52,8 +52,7 @@ StereoLevel StereoRecording::level(long begin, long end) const {
 namespace {
 
 // Both channels of [begin, end) through the same second-order Butterworth low-pass (bilinear
-// transform), so the delay between them is kept and only the band where a head's interaural
-// delay is carried by the waveform (below about 1.5 kHz) is left.
+// transform), so the delay between them is kept and only the band below cutoff_hz is left.
 void low_pass(const std::vector<float>& interleaved, long begin, long end, double cutoff_hz,
               int rate, std::vector<double>* left, std::vector<double>* right) {
   const double k = std::tan(3.14159265358979 * cutoff_hz / rate);

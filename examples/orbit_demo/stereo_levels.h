@@ -12,10 +12,11 @@ struct StereoLevel {
   double right_db;
 };
 
-// Interaural delays are measured below this frequency, where the waveform carries them (above,
-// a head's delay shows in the envelope only, and a binaural decoder may trade phase there for
-// magnitude).
-constexpr double kDelayBandHz = 1500.0;
+// Interaural delays are measured below this frequency, where the waveform carries them and its
+// period (over 1.25 ms) is longer than any head's delay, so the correlation has one peak within
+// +-1 ms. (Above, a head's delay shows in the envelope only, and a binaural decoder may trade
+// phase there for magnitude.)
+constexpr double kDelayBandHz = 800.0;
 
 class StereoRecording {
  public:
