@@ -26,9 +26,9 @@ using namespace orbit_demo;
 // The level difference that counts as clearly on one side.
 constexpr double kMinMarginDb = 3.0;
 // The interaural delay that counts as on one side, for binaural rendering: a head's is about
-// 0.38 ms at 45 degrees off the median plane, where each quarter is measured, and a pan's is 0.
-// Only its sign is checked; the figures are printed.
-constexpr double kMinDelayMs = 0.05;
+// 0.38 ms at 45 degrees off the median plane, around where each quarter is measured; a pan's is
+// 0, which the bed and the room blur to within about 0.06 ms. The figures are printed.
+constexpr double kMinDelayMs = 0.1;
 
 // Prints one row per quarter; true if every quarter leans to its side by the margin, and with
 // binaural rendering also arrives first at the ear on that side.
