@@ -2,7 +2,7 @@
 # The run command: sets up a fresh Debian machine (as root), builds the orbit demo and runs it.
 # The demo drives the host reference engine through libhalvo_client, writes the mix to
 # out/orbit_demo.wav and draws out/orbit_levels.png. Extra arguments go to the demo
-# (for example --verbose for the library's call traces).
+# (for example --play to listen live, --verbose for the library's call traces, --help).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/setup-host.sh"
@@ -21,6 +21,5 @@ case "$engine" in
     ;;
 esac
 
-out="$top/out"
-"$demo" --out-dir "$out" "$@"
-echo "run: the mix is in $out/orbit_demo.wav, the picture in $out/orbit_levels.png"
+# The demo says where the mix and the picture went (out/ unless --out names a file).
+"$demo" --out-dir "$top/out" "$@"

@@ -4,10 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <android/log.h>
-
-#include "halvo_log_level.h"
-
 namespace orbit_demo {
 
 bool prepare_engine(const EngineSetup& setup, std::string* error) {
@@ -20,15 +16,12 @@ bool prepare_engine(const EngineSetup& setup, std::string* error) {
   setenv("HALVO_OUTPUT_WAV", output.c_str(), 1);
   // The scene's timeline counts 60 updates a second, 800 frames each.
   setenv("HALVO_FRAMES_PER_SECOND", "60", 1);
-
-  if (setup.verbose) {
-    // The engine re-reads its level from HALVO_LOG_LEVEL while the context is created; the
-    // direct store opens the gate for vexa_audio_create's own entry trace, which comes first.
-    setenv("HALVO_LOG_LEVEL", "2", 1);
-    gHalvoLogLevel = 2;
-    // The host liblog drops debug lines by default; the traces are debug lines.
-    __android_log_set_minimum_priority(ANDROID_LOG_DEBUG);
-  }
+  setenv("HALVO_RENDER", render_name(setup.render), 1);
+  // A sink the user already named in HALVO_OUTPUT_PULSE is kept.
+  if (setup.play) setenv("HALVO_OUTPUT_PULSE", "1", 0);
+  // The engine reads the level while the context is created, and shows the library's debug
+  // traces on stderr from then on.
+  if (setup.verbose) setenv("HALVO_LOG_LEVEL", "2", 1);
 
   std::filesystem::current_path(setup.asset_dir, failure);
   if (failure) {

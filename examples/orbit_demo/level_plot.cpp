@@ -37,9 +37,10 @@ bool plot_levels(const StereoRecording& recording, long window_frames, const Plo
                "set object 1 rect from %g, graph 0 to %g, graph 1 fc rgb '#dddddd' fs solid "
                "noborder behind\n"
                "set label 1 'engine paused' at %g, graph 0.95 center\n"
-               "set label 2 'room on' at %g, graph 0.88\n",
+               "set label 2 '%s' at %g, graph 0.88\n",
                png_path.c_str(), marks.pause_begin_s, marks.pause_end_s,
-               (marks.pause_begin_s + marks.pause_end_s) / 2, marks.pause_end_s + 0.1);
+               (marks.pause_begin_s + marks.pause_end_s) / 2, marks.room ? "room on" : "no room",
+               marks.pause_end_s + 0.1);
   for (int q = 0; q < 4; ++q) {
     std::fprintf(gnuplot,
                  "set arrow from %g, graph 0 to %g, graph 1 nohead dt 2 lc rgb '#888888'\n",

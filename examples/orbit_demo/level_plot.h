@@ -9,7 +9,8 @@ namespace orbit_demo {
 
 struct PlotMarks {
   double pause_begin_s;  // the engine is paused from here...
-  double pause_end_s;    // ...to here, and the room is on from here to the end
+  double pause_end_s;    // ...to here
+  bool room;             // the room is on from pause_end_s to the end
   double quarter_s[5];   // quarter q of the orbit spans [q], [q + 1]
   const char* quarter_names[4];
 };

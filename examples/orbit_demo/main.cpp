@@ -3,15 +3,19 @@
 // the engine is paused once at mid-orbit. Everything goes through libhalvo_client. The mix is
 // written to a WAV, checked (right louder while the object is on the right, and the reverse),
 // summarised and drawn.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "asset_folder.h"
 #include "engine_environment.h"
 #include "halvo_reference.h"
 #include "level_plot.h"
 #include "options.h"
 #include "orbit_script.h"
+#include "result_text.h"
 #include "scene_run.h"
 #include "stereo_levels.h"
 
@@ -21,23 +25,81 @@ using namespace orbit_demo;
 
 // The level difference that counts as clearly on one side.
 constexpr double kMinMarginDb = 3.0;
+// The interaural delay that counts as on one side, for binaural rendering: a head's is about
+// 0.38 ms at 45 degrees off the median plane, around where each quarter is measured; a pan's is
+// 0, which the bed and the room blur to within about 0.06 ms. The figures are printed.
+constexpr double kMinDelayMs = 0.1;
 
-// Prints one row per quarter; true if every quarter leans to its side by the margin.
-bool report_quarters(const StereoRecording& recording, const SceneResult& scene) {
+// Prints one row per quarter; true if every quarter leans to its side by the margin, and with
+// binaural rendering also arrives first at the ear on that side.
+bool report_quarters(const StereoRecording& recording, const SceneResult& scene, bool binaural) {
   bool all_clear = true;
-  std::printf("  quarter  object          left dB  right dB  right-left  expected\n");
+  std::printf("  quarter  object          left dB  right dB  right-left  ITD ms  expected\n");
   for (int q = 0; q < 4; ++q) {
     const StereoLevel level =
         recording.level(scene.quarter_begin_frame[q], scene.quarter_begin_frame[q + 1]);
     const double margin = level.right_db - level.left_db;
     const bool right = quarter_side(q) == Side::kRight;
-    const bool clear = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
+    // The interaural delay over the middle half of the quarter's orbit, positive when the right
+    // ear hears the object first: binaural rendering delays the far ear, a pan delays neither.
+    // Not over the pause (which ends the second quarter), nor while the head-locked stereo chime
+    // plays, whose channels differ on their own; a quarter left with less than 100 ms shows none.
+    const long begin = std::max(scene.quarter_begin_frame[q], scene.chime_end_frame);
+    long end = scene.quarter_begin_frame[q + 1];
+    if (scene.pause_begin_frame >= scene.quarter_begin_frame[q]) {
+      end = std::min(end, scene.pause_begin_frame);
+    }
+    const long quarter_span = end - begin;
+    const bool measured = quarter_span >= recording.sample_rate() / 10;
+    const double itd_ms = measured
+                              ? 1000.0 * recording.interaural_delay(begin + quarter_span / 4,
+                                                                    end - quarter_span / 4, 0.001)
+                              : 0.0;
+    const bool leans = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
+    const bool leads =
+        !binaural || !measured || (right ? itd_ms >= kMinDelayMs : itd_ms <= -kMinDelayMs);
+    const bool clear = leans && leads;
     all_clear = all_clear && clear;
-    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %s louder: %s\n", q + 1, quarter_name(q),
-                level.left_db, level.right_db, margin, right ? "right" : "left",
-                clear ? "ok" : "NO");
+    char itd_text[16] = "     -";
+    if (measured) std::snprintf(itd_text, sizeof itd_text, "%+6.2f", itd_ms);
+    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %s  %s louder: %s\n", q + 1,
+                quarter_name(q), level.left_db, level.right_db, margin, itd_text,
+                right ? "right" : "left", clear ? "ok" : "NO");
   }
   return all_clear;
+}
+
+// Where the picture goes: beside the WAV, named after it (orbit_levels.png for the default).
+std::string picture_path(const Options& options, const std::filesystem::path& wav) {
+  if (options.out_wav.empty()) return (wav.parent_path() / "orbit_levels.png").string();
+  std::filesystem::path png = wav;
+  png.replace_extension();
+  return png.string() + "_levels.png";
+}
+
+// A picture from an earlier run would no longer show this one.
+void remove_stale_picture(const std::string& png_path) {
+  std::error_code failure;
+  if (std::filesystem::remove(png_path, failure)) {
+    std::printf("orbit_demo: removed the old picture %s\n", png_path.c_str());
+  }
+  std::filesystem::path data = png_path;
+  std::filesystem::remove(data.replace_extension(".dat"), failure);
+}
+
+bool draw(const StereoRecording& recording, const SceneResult& scene, bool room,
+          const std::string& png_path) {
+  const double rate = recording.sample_rate();
+  PlotMarks marks{scene.pause_begin_frame / rate, scene.pause_end_frame / rate, room, {}, {}};
+  for (int q = 0; q < 5; ++q) marks.quarter_s[q] = scene.quarter_begin_frame[q] / rate;
+  for (int q = 0; q < 4; ++q) marks.quarter_names[q] = quarter_name(q);
+  std::string error;
+  if (!plot_levels(recording, kSampleRate / 20, marks, png_path, &error)) {
+    std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
+    return false;
+  }
+  std::printf("orbit_demo: picture of the levels in %s\n", png_path.c_str());
+  return true;
 }
 
 }  // namespace
@@ -49,30 +111,46 @@ int main(int argc, char** argv) {
 
   std::error_code failure;
   const std::filesystem::path out_dir = std::filesystem::absolute(options->out_dir, failure);
-  std::filesystem::create_directories(out_dir, failure);
+  const std::filesystem::path wav = options->out_wav.empty()
+                                        ? out_dir / "orbit_demo.wav"
+                                        : std::filesystem::absolute(options->out_wav, failure);
+  std::filesystem::create_directories(wav.parent_path(), failure);
   if (failure) {
-    std::fprintf(stderr, "orbit_demo: cannot create %s: %s\n", options->out_dir.c_str(),
+    std::fprintf(stderr, "orbit_demo: cannot create %s: %s\n", wav.parent_path().c_str(),
                  failure.message().c_str());
     return 1;
   }
-  const std::string wav_path = (out_dir / "orbit_demo.wav").string();
-  const std::string png_path = (out_dir / "orbit_levels.png").string();
+  const std::string wav_path = wav.string();
+  const std::string png_path = picture_path(*options, wav);
+  if (!options->plot) remove_stale_picture(png_path);
 
   std::string error;
-  if (!prepare_engine({options->asset_dir, wav_path, options->verbose}, &error)) {
+  AssetFolder assets;
+  if (!choose_asset_folder(options->asset_dir, options->object_file,
+                           (wav.parent_path() / "orbit_demo_assets").string(), &assets, &error) ||
+      !prepare_engine({assets.root, wav_path, options->render, options->play, options->verbose},
+                      &error)) {
     std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
     return 1;
   }
 
-  const OrbitScript script;
-  const SceneResult scene = run_scene(script);
+  OrbitScript script;
+  script.orbit_updates = static_cast<int>(std::lround(options->seconds * kUpdatesPerSecond));
+  script.radius = options->radius;
+  SceneSettings settings;
+  settings.object_file = assets.object_name;
+  settings.asset_root = assets.root;
+  settings.room = options->room;
+  settings.real_time = options->play;
+  std::printf("orbit_demo: %s, %s rendering, radius %.2f m, one turn in %.1f s, room %s%s\n",
+              settings.object_file.c_str(), render_name(options->render), script.radius,
+              options->seconds, settings.room ? "on for the second half" : "off",
+              options->play ? ", playing live" : "");
+
+  const SceneResult scene = run_scene(script, settings);
   for (const RefusedName& refused : scene.refused) {
-    std::printf(
-        "orbit_demo: preload of \"%s\" (not a plain name under the asset folder): "
-        "%s (%d)\n",
-        refused.name.c_str(),
-        refused.result == HALVO_REF_ERR_REFUSED_NAME ? "refused by name" : "NOT refused",
-        refused.result);
+    std::printf("orbit_demo: preload \"%s\" (not a plain name under the asset folder): %s\n",
+                refused.name.c_str(), describe_result(refused.result).c_str());
   }
   if (!scene.error.empty()) {
     std::fprintf(stderr, "orbit_demo: %s\n", scene.error.c_str());
@@ -95,20 +173,21 @@ int main(int argc, char** argv) {
                  kSampleRate);
     ok = false;
   }
-  ok = report_quarters(*recording, scene) && ok;
+  ok = report_quarters(*recording, scene, options->render == Render::kBinaural) && ok;
+  if (options->plot) ok = draw(*recording, scene, settings.room, png_path) && ok;
 
-  if (options->plot) {
-    const double rate = recording->sample_rate();
-    PlotMarks marks{scene.pause_begin_frame / rate, scene.pause_end_frame / rate, {}, {}};
-    for (int q = 0; q < 5; ++q) marks.quarter_s[q] = scene.quarter_begin_frame[q] / rate;
-    for (int q = 0; q < 4; ++q) marks.quarter_names[q] = quarter_name(q);
-    if (plot_levels(*recording, kSampleRate / 20, marks, png_path, &error)) {
-      std::printf("orbit_demo: picture of the levels in %s\n", png_path.c_str());
-    } else {
-      std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
-      ok = false;
-    }
+  if (ok) {
+    std::printf("orbit_demo: all checks passed; the mix is in %s\n", wav_path.c_str());
+    return 0;
   }
-  std::printf("orbit_demo: %s\n", ok ? "all checks passed" : "CHECKS FAILED");
-  return ok ? 0 : 1;
+  if (options->check) {
+    std::printf("orbit_demo: CHECKS FAILED; the mix is in %s\n", wav_path.c_str());
+    return 1;
+  }
+  // A changed scene may well not lean the way the default one does: that is for --check.
+  std::printf(
+      "orbit_demo: not every check held for this scene (see above; --check makes that "
+      "an error); the mix is in %s\n",
+      wav_path.c_str());
+  return 0;
 }

@@ -1,41 +1,54 @@
 #include "scene_run.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "halvo_reference.h"
+#include "result_text.h"
 #include "vexa_audio.h"
 
 namespace orbit_demo {
 namespace {
 
-constexpr const char* kObjectFile = "orbit_noise.wav";
 constexpr const char* kSoundfieldFile = "ambience_ambix.wav";
 constexpr const char* kChannelFile = "chime.wav";
 
 // Names that leave the asset root, which the engine must refuse by name without opening
 // anything: a parent-folder name, and the absolute path of a readable asset (the current
 // directory is the asset root here).
-std::vector<std::string> escaping_names() {
-  return {"../secret.wav", std::filesystem::absolute(kObjectFile).string()};
+std::vector<std::string> escaping_names(const std::string& object_file) {
+  return {"../secret.wav", std::filesystem::absolute(object_file).string()};
 }
 
-// Records the first unexpected answer and tells the caller to stop.
+// Records the first unexpected answer, with its code's name and cause, and tells the caller to
+// stop.
 class Calls {
  public:
-  explicit Calls(SceneResult* result) : result_(result) {}
+  Calls(SceneResult* result, const SceneSettings& settings)
+      : result_(result), settings_(settings) {}
   bool expect(bool ok, const std::string& what, int32_t got) {
-    if (!ok && result_->error.empty()) {
-      result_->error = what + " answered " + std::to_string(got);
-    }
+    if (!ok && result_->error.empty()) result_->error = what + ": " + describe_result(got);
     return ok;
   }
   bool ok(const std::string& what, int32_t got) { return expect(got == VEXA_OK, what, got); }
   bool id(const std::string& what, int32_t got) { return expect(got >= 0, what, got); }
+  // A call naming a file: a missing file is named with the folder it was looked for in.
+  bool file(const std::string& what, const std::string& file, int32_t got, bool ok) {
+    if (!ok && result_->error.empty()) {
+      result_->error = what + " " + file + ": " +
+                       (got == HALVO_REF_ERR_UNKNOWN_FILE
+                            ? describe_result(got, "no such file under " + settings_.asset_root)
+                            : describe_result(got));
+    }
+    return ok;
+  }
 
  private:
   SceneResult* result_;
+  const SceneSettings& settings_;
 };
 
 struct Sources {
@@ -44,18 +57,22 @@ struct Sources {
   int32_t channel = -1;
 };
 
-bool start_sources(vexa_audio_context_* context, const OrbitScript& script, Calls& calls,
-                   Sources* sources) {
-  for (const char* file : {kObjectFile, kSoundfieldFile, kChannelFile}) {
-    if (!calls.ok(std::string("preload ") + file, vexa_audio_preload_soundfile(context, file)))
-      return false;
+bool start_sources(vexa_audio_context_* context, const OrbitScript& script,
+                   const SceneSettings& settings, Calls& calls, Sources* sources) {
+  const char* object_file = settings.object_file.c_str();
+  for (const char* file : {object_file, kSoundfieldFile, kChannelFile}) {
+    const int32_t loaded = vexa_audio_preload_soundfile(context, file);
+    if (!calls.file("preload", file, loaded, loaded == VEXA_OK)) return false;
   }
-  sources->object = vexa_audio_create_sound_object(context, kObjectFile);
+  sources->object = vexa_audio_create_sound_object(context, object_file);
+  if (!calls.file("create sound object", object_file, sources->object, sources->object >= 0))
+    return false;
   sources->soundfield = vexa_audio_create_soundfield(context, kSoundfieldFile);
+  if (!calls.file("create soundfield", kSoundfieldFile, sources->soundfield,
+                  sources->soundfield >= 0))
+    return false;
   sources->channel = vexa_audio_create_sound_channel(context, kChannelFile);
-  if (!calls.id("create sound object", sources->object) ||
-      !calls.id("create soundfield", sources->soundfield) ||
-      !calls.id("create sound channel", sources->channel))
+  if (!calls.file("create sound channel", kChannelFile, sources->channel, sources->channel >= 0))
     return false;
 
   // Logarithmic roll-off from 1 m; the orbit keeps one distance, so the level stays put.
@@ -87,7 +104,30 @@ bool describe_room(vexa_audio_context_* context, Calls& calls) {
          calls.ok("reverb", vexa_audio_set_room_reverb_adjustments(context, 1.0f, 1.0f, 1.0f));
 }
 
-bool render_update(vexa_audio_context_* context, Calls& calls, SceneResult* result) {
+// Waits for the next 1/60 s like an app's frame loop when the scene plays in real time, and not
+// at all otherwise.
+class FramePacer {
+ public:
+  explicit FramePacer(bool real_time) : real_time_(real_time) {}
+  void wait() {
+    if (!real_time_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (next_ == std::chrono::steady_clock::time_point{} || now - next_ > kPeriod * 10) {
+      next_ = now;  // start, or so late that catching up would only burst
+    }
+    std::this_thread::sleep_until(next_);
+    next_ += kPeriod;
+  }
+
+ private:
+  static constexpr std::chrono::microseconds kPeriod{1000000 / kUpdatesPerSecond};
+  bool real_time_;
+  std::chrono::steady_clock::time_point next_{};
+};
+
+bool render_update(vexa_audio_context_* context, FramePacer& pacer, Calls& calls,
+                   SceneResult* result) {
+  pacer.wait();
   ++result->updates;
   result->expected_frames += kFramesPerUpdate;
   return calls.ok("update", vexa_audio_update(context));
@@ -95,7 +135,7 @@ bool render_update(vexa_audio_context_* context, Calls& calls, SceneResult* resu
 
 // Per-frame work of the application's main loop: head pose, object position, update.
 bool play_orbit_update(vexa_audio_context_* context, const OrbitScript& script, int k,
-                       int32_t object, Calls& calls, SceneResult* result) {
+                       int32_t object, FramePacer& pacer, Calls& calls, SceneResult* result) {
   const vexa_audio_quatf head = script.head_rotation(k);
   const vexa_audio_vec3f where = script.object_position(k);
   return calls.ok("head position", vexa_audio_set_head_position(context, 0.0f, 0.0f, 0.0f)) &&
@@ -103,34 +143,39 @@ bool play_orbit_update(vexa_audio_context_* context, const OrbitScript& script, 
                   vexa_audio_set_head_rotation(context, head.qx, head.qy, head.qz, head.qw)) &&
          calls.ok("object position", vexa_audio_set_sound_object_position(context, object, where.x,
                                                                           where.y, where.z)) &&
-         render_update(context, calls, result);
+         render_update(context, pacer, calls, result);
 }
 
 // Halts all audio for a while at mid-orbit; the main loop keeps calling update meanwhile.
-bool pause_and_resume(vexa_audio_context_* context, const OrbitScript& script, Calls& calls,
-                      SceneResult* result) {
+bool pause_and_resume(vexa_audio_context_* context, const OrbitScript& script, FramePacer& pacer,
+                      Calls& calls, SceneResult* result) {
   result->pause_begin_frame = result->expected_frames;
   if (!calls.ok("pause", vexa_audio_pause(context))) return false;
   for (int i = 0; i < script.paused_updates; ++i) {
-    if (!render_update(context, calls, result)) return false;
+    if (!render_update(context, pacer, calls, result)) return false;
   }
   result->pause_end_frame = result->expected_frames;
   return calls.ok("resume", vexa_audio_resume(context));
 }
 
-bool run_orbit(vexa_audio_context_* context, const OrbitScript& script, const Sources& sources,
-               Calls& calls, SceneResult* result) {
+bool run_orbit(vexa_audio_context_* context, const OrbitScript& script,
+               const SceneSettings& settings, const Sources& sources, Calls& calls,
+               SceneResult* result) {
+  FramePacer pacer(settings.real_time);
   int quarter = 0;
   for (int k = 0; k < script.orbit_updates; ++k) {
     if (k == script.midpoint()) {
-      if (!pause_and_resume(context, script, calls, result) ||
-          !calls.ok("room on", vexa_audio_enable_room(context, 1)))
+      if (!pause_and_resume(context, script, pacer, calls, result) ||
+          (settings.room && !calls.ok("room on", vexa_audio_enable_room(context, 1))))
         return false;
     }
     if (quarter < 4 && k == script.quarter_begin(quarter)) {
       result->quarter_begin_frame[quarter++] = result->expected_frames;
     }
-    if (!play_orbit_update(context, script, k, sources.object, calls, result)) return false;
+    if (!play_orbit_update(context, script, k, sources.object, pacer, calls, result)) return false;
+    if (result->chime_end_frame < 0 && vexa_audio_is_sound_playing(context, sources.channel) == 0) {
+      result->chime_end_frame = result->expected_frames;
+    }
   }
   result->quarter_begin_frame[4] = result->expected_frames;
   // The looping object plays on; the half-second one-shot chime has long ended by itself.
@@ -140,28 +185,32 @@ bool run_orbit(vexa_audio_context_* context, const OrbitScript& script, const So
          calls.expect(chime_playing == 0, "one-shot chime ended", chime_playing);
 }
 
-void stop_and_unload(vexa_audio_context_* context, const Sources& sources, Calls& calls) {
+void stop_and_unload(vexa_audio_context_* context, const SceneSettings& settings,
+                     const Sources& sources, Calls& calls) {
   for (int32_t id : {sources.object, sources.soundfield, sources.channel}) {
     if (id >= 0) calls.ok("stop", vexa_audio_stop_sound(context, id));
   }
-  for (const char* file : {kObjectFile, kSoundfieldFile, kChannelFile}) {
-    calls.ok(std::string("unload ") + file, vexa_audio_unload_soundfile(context, file));
+  for (const char* file : {settings.object_file.c_str(), kSoundfieldFile, kChannelFile}) {
+    const int32_t unloaded = vexa_audio_unload_soundfile(context, file);
+    calls.file("unload", file, unloaded, unloaded == VEXA_OK);
   }
 }
 
 }  // namespace
 
-SceneResult run_scene(const OrbitScript& script) {
+SceneResult run_scene(const OrbitScript& script, const SceneSettings& settings) {
   SceneResult result;
-  Calls calls(&result);
+  Calls calls(&result, settings);
   // On the host there is no Java side: the asset loader is prepared from null references.
   vexa_audio_context_* context = vexa_audio_create(nullptr, nullptr, 0, 0);
   if (context == nullptr) {
-    result.error = "vexa_audio_create returned no context";
+    result.error =
+        "vexa_audio_create returned no context: the engine's init failed, and its log line "
+        "above names the cause";
     return result;
   }
 
-  for (const std::string& name : escaping_names()) {
+  for (const std::string& name : escaping_names(settings.object_file)) {
     const int32_t answer = vexa_audio_preload_soundfile(context, name.c_str());
     result.refused.push_back({name, answer});
     // A refusal by name, not a failure to read: the file may well exist.
@@ -169,11 +218,12 @@ SceneResult run_scene(const OrbitScript& script) {
   }
 
   Sources sources;
-  if (result.error.empty() && start_sources(context, script, calls, &sources) &&
-      describe_room(context, calls) && run_orbit(context, script, sources, calls, &result)) {
+  if (result.error.empty() && start_sources(context, script, settings, calls, &sources) &&
+      describe_room(context, calls) &&
+      run_orbit(context, script, settings, sources, calls, &result)) {
     calls.ok("rendering delay", vexa_audio_get_rendering_delay(context, &result.rendering_delay));
   }
-  stop_and_unload(context, sources, calls);
+  stop_and_unload(context, settings, sources, calls);
   // The engine finishes the output file when the context goes away.
   calls.ok("destroy", vexa_audio_destroy(&context));
   return result;

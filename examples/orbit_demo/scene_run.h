@@ -23,12 +23,20 @@ struct SceneResult {
   long quarter_begin_frame[5] = {};  // quarter q spans [q], [q + 1]
   long pause_begin_frame = 0;
   long pause_end_frame = 0;
+  long chime_end_frame = -1;  // the update after which the one-shot chime was found stopped
   int32_t rendering_delay = 0;
   std::vector<RefusedName> refused;
 };
 
+struct SceneSettings {
+  std::string object_file = "orbit_noise.wav";  // a name under the asset root
+  std::string asset_root;                       // shown in messages about files that are not there
+  bool room = true;                             // the room comes on for the second half
+  bool real_time = false;  // one update per 1/60 s, like an app's frame loop (for live output)
+};
+
 // Runs the whole scene. The engine must already be pointed at the asset root and the output
 // file (see engine_environment.h).
-SceneResult run_scene(const OrbitScript& script);
+SceneResult run_scene(const OrbitScript& script, const SceneSettings& settings);
 
 }  // namespace orbit_demo

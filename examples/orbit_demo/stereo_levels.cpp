@@ -49,4 +49,57 @@ StereoLevel StereoRecording::level(long begin, long end) const {
   return {to_db(left, end - begin), to_db(right, end - begin)};
 }
 
+namespace {
+
+// Both channels of [begin, end) through the same second-order Butterworth low-pass (bilinear
+// transform), so the delay between them is kept and only the band below cutoff_hz is left.
+void low_pass(const std::vector<float>& interleaved, long begin, long end, double cutoff_hz,
+              int rate, std::vector<double>* left, std::vector<double>* right) {
+  const double k = std::tan(3.14159265358979 * cutoff_hz / rate);
+  const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
+  const double b0 = k * k * norm, b1 = 2.0 * b0, b2 = b0;
+  const double a1 = 2.0 * (k * k - 1.0) * norm, a2 = (1.0 - std::sqrt(2.0) * k + k * k) * norm;
+  for (int channel = 0; channel < 2; ++channel) {
+    std::vector<double>& out = channel == 0 ? *left : *right;
+    out.assign(static_cast<size_t>(end - begin), 0.0);
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (long frame = begin; frame < end; ++frame) {
+      const double x = interleaved[static_cast<size_t>(frame) * 2 + static_cast<size_t>(channel)];
+      const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+      x2 = x1, x1 = x, y2 = y1, y1 = y;
+      out[static_cast<size_t>(frame - begin)] = y;
+    }
+  }
+}
+
+}  // namespace
+
+double StereoRecording::interaural_delay(long begin, long end, double max_lag_s) const {
+  const long max_lag = std::lround(max_lag_s * sample_rate_);
+  begin = std::clamp(begin, 0L, frames());
+  end = std::clamp(end, begin, frames());
+  std::vector<double> left, right;
+  low_pass(samples_, begin, end, kDelayBandHz, sample_rate_, &left, &right);
+  const long count = end - begin;
+  long best_lag = 0;
+  double best = -2.0;
+  for (long lag = -max_lag; lag <= max_lag; ++lag) {
+    // left[t] against right[t - lag], over the frames both hold.
+    double cross = 0.0, left_energy = 0.0, right_energy = 0.0;
+    for (long t = std::max(0L, lag); t < std::min(count, count + lag); ++t) {
+      const double l = left[static_cast<size_t>(t)];
+      const double r = right[static_cast<size_t>(t - lag)];
+      cross += l * r;
+      left_energy += l * l;
+      right_energy += r * r;
+    }
+    const double correlation = cross / std::sqrt(left_energy * right_energy + 1e-30);
+    if (correlation > best) {
+      best = correlation;
+      best_lag = lag;
+    }
+  }
+  return static_cast<double>(best_lag) / sample_rate_;
+}
+
 }  // namespace orbit_demo

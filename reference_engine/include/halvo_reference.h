@@ -1,7 +1,16 @@
 // Codes and constants of the host reference engine (the libhalvo.so built from reference_engine/).
 // A program that drives the engine, directly or through libhalvo_client, can use these names for
-// the values it passes and the results it gets.
+// the values it passes and the results it gets, and print a result's name and meaning and the
+// engine's settings. C and C++.
 #pragma once
+
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define HALVO_REF_API __attribute__((visibility("default")))
+#else
+#define HALVO_REF_API
+#endif
 
 // ---- Results: 0 is success; every failure is one of these negative codes. ----
 #define HALVO_REF_OK 0
@@ -57,3 +66,30 @@
 #define HALVO_REF_MATERIAL_WOOD_CEILING 21
 #define HALVO_REF_MATERIAL_WOOD_PANEL 22
 #define HALVO_REF_MATERIAL_COUNT 23
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---- Results by name: for log lines and messages a person can act on. ----
+// The code's macro name ("HALVO_REF_ERR_UNKNOWN_FILE"; 0 is "HALVO_REF_OK"), or "unknown code"
+// for a value that is none of the codes above. Never NULL.
+HALVO_REF_API const char* halvo_ref_error_name(int32_t code);
+// What the code means in one short phrase ("no such file under the asset root, or the name is
+// not loaded"), or "not a result code of this engine". Never NULL.
+HALVO_REF_API const char* halvo_ref_error_meaning(int32_t code);
+
+// ---- The engine's settings: the environment variables it reads, with their defaults. ----
+typedef struct HalvoRefSetting {
+  const char* name;           // the environment variable, e.g. "HALVO_OUTPUT_WAV"
+  const char* default_value;  // what applies when it is unset, in words where there is no value
+  const char* meaning;        // what it sets, in one line
+} HalvoRefSetting;
+
+HALVO_REF_API int32_t halvo_ref_setting_count(void);
+// Setting `index` (0 .. count - 1), or NULL outside that range.
+HALVO_REF_API const HalvoRefSetting* halvo_ref_setting(int32_t index);
+
+#ifdef __cplusplus
+}  // extern "C"
+#endif

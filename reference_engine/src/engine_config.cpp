@@ -25,6 +25,12 @@ bool read_engine_config(EngineConfig* config, std::string* error) {
       return refuse(error, "HALVO_OUTPUT_WAV_FORMAT", format, "float or pcm16");
     }
   }
+  if (const char* live = std::getenv("HALVO_OUTPUT_PULSE")) {
+    const bool off = *live == '\0' || std::strcmp(live, "0") == 0;
+    const bool default_sink = std::strcmp(live, "1") == 0 || std::strcmp(live, "default") == 0;
+    config->live_output = !off;
+    if (!off && !default_sink) config->live_sink = live;
+  }
   if (const char* fps_text = std::getenv("HALVO_FRAMES_PER_SECOND")) {
     char* end = nullptr;
     const long fps = std::strtol(fps_text, &end, 10);

@@ -4,6 +4,8 @@
 //   HALVO_FRAMES_PER_SECOND   application frames per second, 1..1000 (default 60); each update
 //                             renders 48000 / fps samples, rounded
 //   HALVO_MAX_SOUND_MB        cap on one decoded sound file, 1..65536 MiB (default 256)
+//   HALVO_OUTPUT_PULSE        live output on the sound server: "1" or "default" for its default
+//                             sink, a sink name for that sink; unset, empty or "0": none
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,8 @@ namespace halvo_ref {
 struct EngineConfig {
   std::string output_path;
   bool output_pcm16 = false;
+  bool live_output = false;
+  std::string live_sink;  // empty: the server's default sink
   int frames_per_update = HALVO_REF_SAMPLE_RATE / HALVO_REF_DEFAULT_FRAMES_PER_SECOND;
   size_t max_sound_bytes = size_t{HALVO_REF_DEFAULT_MAX_SOUND_MB} << 20;
 };

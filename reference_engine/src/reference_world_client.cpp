@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine_log.h"
 #include "flush_to_zero.h"
 #include "no_exceptions.h"
+#include "refusal_log.h"
 
 namespace halvo_ref {
 namespace {
@@ -15,6 +17,18 @@ using Lock = std::lock_guard<std::mutex>;
 
 bool finite(float a, float b = 0, float c = 0) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+const char* kind_name(SourceKind kind) {
+  switch (kind) {
+    case SourceKind::kObject:
+      return "sound object";
+    case SourceKind::kSoundfield:
+      return "soundfield";
+    case SourceKind::kChannel:
+      return "sound channel";
+  }
+  return "source";
 }
 
 bool accepts(SourceKind kind, size_t channels) {
@@ -48,6 +62,7 @@ int32_t ReferenceWorldClient::start(int32_t mode) {
     log_error("init: HALVO_OUTPUT_WAV=%s: %s", config_.output_path.c_str(), output_error.c_str());
     return 0;
   }
+  if (config_.live_output) open_live_output();
   initialised_ = true;
   return 1;
 }
@@ -56,8 +71,13 @@ int32_t ReferenceWorldClient::create_source(SourceKind kind, const char* filenam
   Lock lock(mutex_);
   std::shared_ptr<const SoundData> data;
   const int32_t loaded = bank_.load(filename, &data);
-  if (loaded != HALVO_REF_OK) return loaded;
-  if (!accepts(kind, data->channels.size())) return HALVO_REF_ERR_UNSUPPORTED_FILE;
+  if (loaded != HALVO_REF_OK) {
+    log_load_refusal(operation_name(kind), filename, loaded);
+    return loaded;
+  }
+  if (!accepts(kind, data->channels.size())) {
+    return log_channel_refusal(operation_name(kind), filename, kind, data->channels.size());
+  }
   Source source;
   source.kind = kind;
   source.data = std::move(data);
@@ -89,24 +109,44 @@ int32_t ReferenceWorldClient::find(int32_t id, Source** source) {
 }
 
 template <typename Use>
-int32_t ReferenceWorldClient::with_source(int32_t id, Use use) {
-  return without_exceptions("source operation", HALVO_REF_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
+int32_t ReferenceWorldClient::with_source(const char* operation, int32_t id, Use use) {
+  return without_exceptions(operation, HALVO_REF_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
     Lock lock(mutex_);
     Source* source = nullptr;
     const int32_t found = find(id, &source);
-    return found != HALVO_REF_OK ? found : use(*source);
+    if (found != HALVO_REF_OK) {
+      log_id_refusal_once(operation, id, found, "no source has this id");
+      return found;
+    }
+    return use(*source);
   });
 }
 
 template <typename Use>
-int32_t ReferenceWorldClient::with_source(int32_t id, SourceKind kind, Use use) {
-  return with_source(id, [&](Source& source) {
-    return source.kind == kind ? use(source) : HALVO_REF_ERR_WRONG_KIND;
+int32_t ReferenceWorldClient::with_source(const char* operation, int32_t id, SourceKind kind,
+                                          Use use) {
+  return with_source(operation, id, [&](Source& source) {
+    if (source.kind == kind) return use(source);
+    const std::string cause =
+        std::string("source is a ") + kind_name(source.kind) + ", not a " + kind_name(kind);
+    log_id_refusal_once(operation, id, HALVO_REF_ERR_WRONG_KIND, cause.c_str());
+    return HALVO_REF_ERR_WRONG_KIND;
   });
 }
 
+void ReferenceWorldClient::log_id_refusal_once(const char* operation, int32_t id, int32_t code,
+                                               const char* cause) {
+  if (id_refusal_logged_) return;
+  id_refusal_logged_ = true;
+  const std::string subject = std::to_string(id);
+  const std::string full_cause = std::string(cause) + "; this client has " +
+                                 std::to_string(sources_.size()) +
+                                 " sources; later refusals of ids are not logged";
+  log_refusal(operation, subject.c_str(), code, full_cause.c_str());
+}
+
 int32_t ReferenceWorldClient::isSoundPlaying(int32_t id) {
-  return with_source(id,
+  return with_source(__func__, id,
                      [&](Source& source) { return source.state == PlayState::kPlaying ? 1 : 0; });
 }
 
@@ -125,7 +165,7 @@ int32_t ReferenceWorldClient::resume() {
 }
 
 int32_t ReferenceWorldClient::playSound(int32_t id, int32_t looping) {
-  return with_source(id, [&](Source& source) {
+  return with_source(__func__, id, [&](Source& source) {
     source.state = PlayState::kPlaying;
     source.looping = looping != 0;
     source.cursor = 0;
@@ -136,21 +176,21 @@ int32_t ReferenceWorldClient::playSound(int32_t id, int32_t looping) {
 }
 
 int32_t ReferenceWorldClient::pauseSound(int32_t id) {
-  return with_source(id, [&](Source& source) {
+  return with_source(__func__, id, [&](Source& source) {
     pause_source(source);
     return HALVO_REF_OK;
   });
 }
 
 int32_t ReferenceWorldClient::resumeSound(int32_t id) {
-  return with_source(id, [&](Source& source) {
+  return with_source(__func__, id, [&](Source& source) {
     resume_source(source);
     return HALVO_REF_OK;
   });
 }
 
 int32_t ReferenceWorldClient::stopSound(int32_t id) {
-  return with_source(id, [&](Source& source) {
+  return with_source(__func__, id, [&](Source& source) {
     stop_source(source);
     return HALVO_REF_OK;
   });
@@ -160,19 +200,27 @@ int32_t ReferenceWorldClient::preloadSoundfile(const char* filename) {
   return without_exceptions("preloadSoundfile", HALVO_REF_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
     Lock lock(mutex_);
     std::shared_ptr<const SoundData> data;
-    return bank_.load(filename, &data);
+    const int32_t loaded = bank_.load(filename, &data);
+    if (loaded != HALVO_REF_OK) log_load_refusal("preloadSoundfile", filename, loaded);
+    return loaded;
   });
 }
 
 int32_t ReferenceWorldClient::unloadSoundfile(const char* filename) {
   return without_exceptions("unloadSoundfile", HALVO_REF_ERR_OUT_OF_MEMORY, [&]() -> int32_t {
     Lock lock(mutex_);
-    return bank_.unload(filename);
+    const int32_t unloaded = bank_.unload(filename);
+    if (unloaded == HALVO_REF_ERR_UNKNOWN_FILE) {
+      log_refusal("unloadSoundfile", filename, unloaded, "no file of that name is loaded");
+    } else if (unloaded != HALVO_REF_OK) {
+      log_load_refusal("unloadSoundfile", filename, unloaded);
+    }
+    return unloaded;
   });
 }
 
 int32_t ReferenceWorldClient::setSoundVolume(int32_t id, float volume) {
-  return with_source(id, [&](Source& source) {
+  return with_source(__func__, id, [&](Source& source) {
     if (!finite(volume) || volume < 0) return HALVO_REF_ERR_BAD_PARAMETER;
     source.volume = std::min(volume, kMaxGain);
     return HALVO_REF_OK;
@@ -180,7 +228,7 @@ int32_t ReferenceWorldClient::setSoundVolume(int32_t id, float volume) {
 }
 
 int32_t ReferenceWorldClient::getSoundVolume(int32_t id, float* volume) {
-  return with_source(id, [&](Source& source) {
+  return with_source(__func__, id, [&](Source& source) {
     if (volume == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
     *volume = source.volume;
     return HALVO_REF_OK;
@@ -188,7 +236,7 @@ int32_t ReferenceWorldClient::getSoundVolume(int32_t id, float* volume) {
 }
 
 int32_t ReferenceWorldClient::setSoundObjectPosition(int32_t id, float x, float y, float z) {
-  return with_source(id, SourceKind::kObject, [&](Source& source) {
+  return with_source(__func__, id, SourceKind::kObject, [&](Source& source) {
     if (!finite(x, y, z)) return HALVO_REF_ERR_BAD_PARAMETER;
     source.position = Vec3{x, y, z};
     return HALVO_REF_OK;
@@ -196,7 +244,7 @@ int32_t ReferenceWorldClient::setSoundObjectPosition(int32_t id, float x, float 
 }
 
 int32_t ReferenceWorldClient::getSoundObjectPosition(int32_t id, float* x, float* y, float* z) {
-  return with_source(id, SourceKind::kObject, [&](Source& source) {
+  return with_source(__func__, id, SourceKind::kObject, [&](Source& source) {
     if (x == nullptr || y == nullptr || z == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
     *x = source.position.x;
     *y = source.position.y;
@@ -208,7 +256,7 @@ int32_t ReferenceWorldClient::getSoundObjectPosition(int32_t id, float* x, float
 int32_t ReferenceWorldClient::setSoundObjectDistanceRolloffModel(int32_t id, int32_t model,
                                                                  float min_distance,
                                                                  float max_distance) {
-  return with_source(id, SourceKind::kObject, [&](Source& source) {
+  return with_source(__func__, id, SourceKind::kObject, [&](Source& source) {
     const Rolloff rolloff{model, min_distance, max_distance};
     if (!valid_rolloff(rolloff)) return HALVO_REF_ERR_BAD_PARAMETER;
     source.rolloff = rolloff;
@@ -217,7 +265,7 @@ int32_t ReferenceWorldClient::setSoundObjectDistanceRolloffModel(int32_t id, int
 }
 
 int32_t ReferenceWorldClient::setSoundfieldRotation(int32_t id, const float* wxyz) {
-  return with_source(id, SourceKind::kSoundfield, [&](Source& source) {
+  return with_source(__func__, id, SourceKind::kSoundfield, [&](Source& source) {
     Quat rotation;
     if (wxyz == nullptr || !normalised(wxyz[0], wxyz[1], wxyz[2], wxyz[3], &rotation)) {
       return HALVO_REF_ERR_BAD_PARAMETER;
@@ -228,7 +276,7 @@ int32_t ReferenceWorldClient::setSoundfieldRotation(int32_t id, const float* wxy
 }
 
 int32_t ReferenceWorldClient::getSoundfieldRotation(int32_t id, float* wxyz) {
-  return with_source(id, SourceKind::kSoundfield, [&](Source& source) {
+  return with_source(__func__, id, SourceKind::kSoundfield, [&](Source& source) {
     if (wxyz == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
     wxyz[0] = source.rotation.w;
     wxyz[1] = source.rotation.x;
@@ -313,6 +361,22 @@ int32_t ReferenceWorldClient::setRoomReverbAdjustments(float gain, float time_ad
   room_.brightness_adjust = brightness_adjust;
   configure_reverb();
   return HALVO_REF_OK;
+}
+
+// No server reachable is not a failure of init: the desktop user asked to listen, and the scene
+// still renders (and records) without it.
+void ReferenceWorldClient::open_live_output() {
+  const char* setting = std::getenv("HALVO_OUTPUT_PULSE");
+  auto live = std::make_unique<PulseOutput>();
+  std::string live_error;
+  if (!live->open(config_.live_sink, config_.frames_per_update, &live_error)) {
+    log_error("init: HALVO_OUTPUT_PULSE=%s: %s; rendering on without live output",
+              setting != nullptr ? setting : "", live_error.c_str());
+    return;
+  }
+  log_info("init: HALVO_OUTPUT_PULSE=%s: playing live on %s", setting != nullptr ? setting : "",
+           config_.live_sink.empty() ? "the default sink" : config_.live_sink.c_str());
+  live_output_ = std::move(live);
 }
 
 void ReferenceWorldClient::configure_reverb() {

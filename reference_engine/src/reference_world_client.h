@@ -9,6 +9,7 @@
 
 #include "engine_api.h"
 #include "engine_config.h"
+#include "pulse_output.h"
 #include "reverb.h"
 #include "room_acoustics.h"
 #include "sound_bank.h"
@@ -66,11 +67,15 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   int32_t find(int32_t id, Source** source);
   // use(source) under the lock, or the lookup's error (HALVO_REF_ERR_UNKNOWN_ID, and with a
   // kind HALVO_REF_ERR_WRONG_KIND unless the source is of that kind).
+  // A refused id is logged, under the operation's name, once per client: an app that keeps
+  // calling with a stale id each frame must not flood the log.
   template <typename Use>
-  int32_t with_source(int32_t id, Use use);
+  int32_t with_source(const char* operation, int32_t id, Use use);
   template <typename Use>
-  int32_t with_source(int32_t id, SourceKind kind, Use use);
+  int32_t with_source(const char* operation, int32_t id, SourceKind kind, Use use);
+  void log_id_refusal_once(const char* operation, int32_t id, int32_t code, const char* cause);
   void configure_reverb();
+  void open_live_output();
 
   // Rendering (world_client_render.cpp).
   SourceGains target_gains(const Source& source) const;
@@ -92,6 +97,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   bool initialised_ = false;
   bool paused_ = false;
   EngineFade engine_fade_ = EngineFade::kNone;
+  bool id_refusal_logged_ = false;
   EngineConfig config_;
   SoundBank bank_;
   std::vector<Source> sources_;  // indexed by id
@@ -104,6 +110,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   WavOutput output_;
   bool output_failed_ = false;
   bool non_finite_logged_ = false;
+  std::unique_ptr<PulseOutput> live_output_;  // null unless HALVO_OUTPUT_PULSE asks for it
 };
 
 }  // namespace halvo_ref

@@ -137,6 +137,7 @@ void ReferenceWorldClient::render_block() {
   }
   if (!block_is_finite(mix_left_.data(), mix_right_.data(), block)) reset_non_finite_state();
   if (!output_.write(mix_left_.data(), mix_right_.data(), block)) output_failed_ = true;
+  if (live_output_) live_output_->write(mix_left_.data(), mix_right_.data(), block);
 }
 
 }  // namespace halvo_ref

@@ -1,0 +1,92 @@
+// halvo-info: what a program of this tree runs against. Prints the client's and the engine's
+// versions, the path of every libhalvo*.so and liblog the loader actually mapped, the engine's
+// environment variables with their current values and defaults, and the HRTF binaural rendering
+// would load.
+#include <link.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "halvo_reference.h"
+#include "halvo_world_client.h"
+#include "halvo_world_client_builder.h"
+#include "vexa_audio.h"
+
+namespace {
+
+bool starts_with(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// The shared objects this process has loaded that belong to the audio stack.
+int print_library(dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name == nullptr || *info->dlpi_name == '\0') return 0;
+  const std::filesystem::path path(info->dlpi_name);
+  const std::string name = path.filename().string();
+  if (starts_with(name, "libhalvo") || starts_with(name, "liblog")) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    std::printf("  %-22s %s\n", name.c_str(), error ? path.c_str() : real.c_str());
+  }
+  return 0;
+}
+
+const char* current(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? value : "(unset)";
+}
+
+// The value in force: the environment's, else the table's default.
+std::string in_force(const char* variable) {
+  const char* value = std::getenv(variable);
+  if (value != nullptr && *value != '\0') return value;
+  for (int32_t i = 0; i < halvo_ref_setting_count(); ++i) {
+    const HalvoRefSetting* setting = halvo_ref_setting(i);
+    if (std::strcmp(setting->name, variable) == 0) return setting->default_value;
+  }
+  return "";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    std::printf(
+        "usage: %s\nPrints the versions of libhalvo_client and the engine, which libraries were "
+        "loaded, the engine's environment variables and the HRTF in use.\n",
+        argv[0]);
+    return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+  }
+  vexa_audio_version client{};
+  vexa_audio_get_version(&client);
+  // The engine's version straight from a world client that is never initialised, so nothing
+  // is opened or written.
+  HalvoWorldClient* engine = HalvoWorldClientBuilder::createHalvoWorldClient();
+  const HalvoVersion engine_version = engine != nullptr ? engine->getVersion() : HalvoVersion{};
+  delete engine;
+  std::printf("libhalvo_client %d.%d (\"%s\"), engine %d.%d\n", client.major, client.minor,
+              vexa_audio_get_version_string(), engine_version.major, engine_version.minor);
+
+  std::printf("loaded:\n");
+  dl_iterate_phdr(print_library, nullptr);
+
+  std::printf("engine settings:\n");
+  for (int32_t i = 0; i < halvo_ref_setting_count(); ++i) {
+    const HalvoRefSetting* setting = halvo_ref_setting(i);
+    std::printf("  %-24s = %-20s default %s\n  %-24s   %s\n", setting->name, current(setting->name),
+                setting->default_value, "", setting->meaning);
+  }
+
+  const std::string render = in_force("HALVO_RENDER");
+  if (render == "binaural") {
+    const std::string hrtf = in_force("HALVO_HRTF");
+    std::error_code error;
+    const bool present = std::filesystem::is_regular_file(hrtf, error);
+    std::printf("rendering: binaural, HRTF %s (%s)\n", hrtf.c_str(),
+                present ? "present" : "MISSING");
+  } else {
+    std::printf("rendering: %s, no HRTF\n", render.c_str());
+  }
+  return 0;
+}

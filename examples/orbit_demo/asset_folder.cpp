@@ -1,0 +1,40 @@
+#include "asset_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace orbit_demo {
+
+namespace fs = std::filesystem;
+
+bool choose_asset_folder(const std::string& asset_dir, const std::string& object_file,
+                         const std::string& staging_dir, AssetFolder* folder, std::string* error) {
+  std::error_code failure;
+  const fs::path assets = fs::absolute(asset_dir, failure);
+  if (fs::path(object_file).is_relative() && fs::is_regular_file(assets / object_file, failure)) {
+    *folder = {assets.string(), object_file};
+    return true;
+  }
+  const fs::path object = fs::absolute(object_file, failure);
+  if (!fs::is_regular_file(object, failure)) {
+    *error = "--object " + object_file + ": no such file here nor under " + assets.string();
+    return false;
+  }
+  const fs::path staging = fs::absolute(staging_dir, failure);
+  fs::remove_all(staging, failure);
+  fs::create_directories(staging, failure);
+  for (const fs::directory_entry& entry : fs::directory_iterator(assets, failure)) {
+    fs::create_symlink(entry.path(), staging / entry.path().filename(), failure);
+  }
+  const fs::path name = object.filename();
+  fs::remove(staging / name, failure);
+  fs::create_symlink(object, staging / name, failure);
+  if (failure) {
+    *error = "cannot prepare the asset folder " + staging.string() + ": " + failure.message();
+    return false;
+  }
+  *folder = {staging.string(), name.string()};
+  return true;
+}
+
+}  // namespace orbit_demo

@@ -1,0 +1,11 @@
+// HALVO_LOG_LEVEL's text: an unsigned 32-bit decimal; unset or empty means 0.
+#pragma once
+
+#include <cstdint>
+
+namespace halvo_ref {
+
+// False, leaving *level alone, if the text is not such a number.
+bool parse_log_level(const char* text, uint32_t* level);
+
+}  // namespace halvo_ref

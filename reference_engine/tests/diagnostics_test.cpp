@@ -1,0 +1,210 @@
+// What the engine tells a person: results by name and meaning, log lines that name the cause of
+// a refusal or of a failed init, the live output's line when no sound server answers, and the
+// settings table that the README follows.
+#include <android/log.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine_fixture.h"
+#include "halvo_reference.h"
+#include "halvo_world_client_builder.h"
+
+namespace halvo_test {
+namespace {
+
+// Every line the engine writes under its own tag while an instance is alive.
+class EngineLines {
+ public:
+  EngineLines() {
+    {
+      std::lock_guard<std::mutex> lock(mutex());
+      lines() = {};
+    }
+    // Not under the mutex: liblog calls the logger under its own lock, in the other order.
+    __android_log_set_logger(capture);
+  }
+  ~EngineLines() { __android_log_set_logger(__android_log_stderr_logger); }
+  std::vector<std::string> take() {
+    std::lock_guard<std::mutex> lock(mutex());
+    return lines();
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  static std::vector<std::string>& lines() {
+    static std::vector<std::string> l;
+    return l;
+  }
+  static void capture(const __android_logger_data* data, const char* message) {
+    if (std::string(data->tag) != "Halvo:Reference") return;
+    std::lock_guard<std::mutex> lock(mutex());
+    lines().push_back(std::string(1, "??VDIWEF"[data->priority & 7]) + " " + message);
+  }
+};
+
+#define NAMED(code) \
+  { code, #code }
+
+TEST(ResultNamesTest, EveryCodeHasItsNameAndAMeaningOfItsOwn) {
+  const std::pair<int32_t, const char*> codes[] = {
+      NAMED(HALVO_REF_OK),
+      NAMED(HALVO_REF_ERR_UNKNOWN_FILE),
+      NAMED(HALVO_REF_ERR_UNSUPPORTED_FILE),
+      NAMED(HALVO_REF_ERR_REFUSED_NAME),
+      NAMED(HALVO_REF_ERR_UNKNOWN_ID),
+      NAMED(HALVO_REF_ERR_WRONG_KIND),
+      NAMED(HALVO_REF_ERR_BAD_PARAMETER),
+      NAMED(HALVO_REF_ERR_NOT_INITIALISED),
+      NAMED(HALVO_REF_ERR_JNI),
+      NAMED(HALVO_REF_ERR_OUTPUT),
+      NAMED(HALVO_REF_ERR_OUT_OF_MEMORY),
+  };
+  std::vector<std::string> meanings;
+  for (const auto& [code, name] : codes) {
+    EXPECT_STREQ(halvo_ref_error_name(code), name);
+    const std::string meaning = halvo_ref_error_meaning(code);
+    EXPECT_FALSE(meaning.empty()) << name;
+    for (const std::string& other : meanings) EXPECT_NE(meaning, other) << name;
+    meanings.push_back(meaning);
+  }
+  for (const int32_t unknown : {1, -1, -100, -111, -3}) {
+    EXPECT_STREQ(halvo_ref_error_name(unknown), "unknown code") << unknown;
+    EXPECT_STREQ(halvo_ref_error_meaning(unknown), "not a result code of this engine");
+  }
+}
+
+TEST(SettingsTest, EverySettingIsDocumentedWithItsDefault) {
+  std::ifstream readme(HALVO_REF_README);
+  ASSERT_TRUE(readme) << HALVO_REF_README;
+  std::stringstream text;
+  text << readme.rdbuf();
+  ASSERT_GE(halvo_ref_setting_count(), 8);
+  for (int32_t i = 0; i < halvo_ref_setting_count(); ++i) {
+    const HalvoRefSetting* setting = halvo_ref_setting(i);
+    ASSERT_NE(setting, nullptr);
+    EXPECT_NE(text.str().find(std::string("| `") + setting->name + "` |"), std::string::npos)
+        << setting->name << " has no row in the README";
+    EXPECT_NE(text.str().find(setting->default_value), std::string::npos)
+        << setting->name << "'s default is not in the README";
+  }
+  EXPECT_EQ(halvo_ref_setting(-1), nullptr);
+  EXPECT_EQ(halvo_ref_setting(halvo_ref_setting_count()), nullptr);
+}
+
+class RefusalLogTest : public EngineTest {};
+
+TEST_F(RefusalLogTest, ARefusedFileNamesTheCodeAndItsCause) {
+  write_wav("stereo.wav", HALVO_REF_SAMPLE_RATE, {constant(100, 0.1f), constant(100, 0.1f)});
+  write_wav("four.wav", HALVO_REF_SAMPLE_RATE,
+            {constant(100, 0.1f), constant(100, 0.1f), constant(100, 0.1f), constant(100, 0.1f)});
+  struct Case {
+    std::function<int32_t()> call;
+    int32_t code;
+    std::string line;
+  };
+  const std::string root = std::filesystem::current_path().string();
+  const Case cases[] = {
+      {[&] { return client_->preloadSoundfile("chime.wav"); }, HALVO_REF_ERR_UNKNOWN_FILE,
+       "E preloadSoundfile chime.wav: -101 HALVO_REF_ERR_UNKNOWN_FILE (no such file under " + root +
+           ")"},
+      {[&] { return client_->preloadSoundfile("../chime.wav"); }, HALVO_REF_ERR_REFUSED_NAME,
+       "E preloadSoundfile ../chime.wav: -103 HALVO_REF_ERR_REFUSED_NAME (an empty or absolute "
+       "name, or one with a \"..\" component, is never opened)"},
+      {[&] { return client_->createSoundfield("stereo.wav"); }, HALVO_REF_ERR_UNSUPPORTED_FILE,
+       "E createSoundfield stereo.wav: -102 HALVO_REF_ERR_UNSUPPORTED_FILE (soundfield needs a "
+       "4-channel file, got 2)"},
+      {[&] { return client_->createSoundObject("four.wav"); }, HALVO_REF_ERR_UNSUPPORTED_FILE,
+       "E createSoundObject four.wav: -102 HALVO_REF_ERR_UNSUPPORTED_FILE (sound object needs a "
+       "mono or stereo file, got 4)"},
+      {[&] { return client_->unloadSoundfile("never.wav"); }, HALVO_REF_ERR_UNKNOWN_FILE,
+       "E unloadSoundfile never.wav: -101 HALVO_REF_ERR_UNKNOWN_FILE (no file of that name is "
+       "loaded)"},
+  };
+  for (const Case& c : cases) {
+    EngineLines lines;
+    EXPECT_EQ(c.call(), c.code) << c.line;
+    EXPECT_EQ(lines.take(), std::vector<std::string>{c.line});
+  }
+}
+
+TEST_F(RefusalLogTest, AnUnknownIdIsLoggedOnceNotEveryFrame) {
+  EngineLines lines;
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(client_->setSoundVolume(7, 1.0f), HALVO_REF_ERR_UNKNOWN_ID);
+  }
+  EXPECT_EQ(lines.take(), std::vector<std::string>{
+                              "E setSoundVolume 7: -104 HALVO_REF_ERR_UNKNOWN_ID (no source has "
+                              "this id; this client has 0 sources; later refusals of ids are not "
+                              "logged)"});
+}
+
+class InitLogTest : public AssetFolderTest {
+ protected:
+  void TearDown() override {
+    for (const char* variable : {"HALVO_OUTPUT_WAV", "HALVO_OUTPUT_WAV_FORMAT",
+                                 "HALVO_FRAMES_PER_SECOND", "HALVO_OUTPUT_PULSE", "PULSE_SERVER"}) {
+      unsetenv(variable);
+    }
+    AssetFolderTest::TearDown();
+  }
+};
+
+TEST_F(InitLogTest, AFailedInitNamesTheVariableAndValueAtFault) {
+  const struct {
+    const char* variable;
+    const char* value;
+    const char* line;
+  } cases[] = {
+      {"HALVO_OUTPUT_WAV_FORMAT", "mp3",
+       "E init: HALVO_OUTPUT_WAV_FORMAT=mp3: expected float or pcm16"},
+      {"HALVO_FRAMES_PER_SECOND", "0",
+       "E init: HALVO_FRAMES_PER_SECOND=0: expected an integer from 1 to 1000"},
+      {"HALVO_OUTPUT_WAV", "no/such/folder/out.wav",
+       "E init: HALVO_OUTPUT_WAV=no/such/folder/out.wav: cannot create the file: No such file or "
+       "directory"},
+  };
+  for (const auto& c : cases) {
+    setenv(c.variable, c.value, 1);
+    EngineLines lines;
+    HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+    EXPECT_EQ(client->init(0), 0) << c.variable;
+    delete client;
+    EXPECT_EQ(lines.take(), std::vector<std::string>{c.line});
+    unsetenv(c.variable);
+  }
+}
+
+// A desktop user who asked to listen still gets the scene rendered and recorded when no sound
+// server is running, and a line saying why nothing is heard.
+TEST_F(InitLogTest, LiveOutputWithoutAServerRendersOnAndSaysSo) {
+  setenv("PULSE_SERVER", ("unix:" + folder_ + "/no-server").c_str(), 1);
+  setenv("HALVO_OUTPUT_PULSE", "1", 1);
+  setenv("HALVO_OUTPUT_WAV", "out.wav", 1);
+  EngineLines lines;
+  HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+  ASSERT_NE(client->init(0), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(client->update(), HALVO_REF_OK);
+  delete client;
+  const std::vector<std::string> logged = lines.take();
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].rfind("E init: HALVO_OUTPUT_PULSE=1: no sound server reachable (", 0), 0u)
+      << logged[0];
+  EXPECT_NE(logged[0].find("; rendering on without live output"), std::string::npos);
+  const Channels mix = read_wav("out.wav");
+  ASSERT_EQ(mix.size(), 2u);
+  EXPECT_EQ(mix[0].size(), 3u * kBlock);
+}
+
+}  // namespace
+}  // namespace halvo_test
