@@ -25,6 +25,15 @@ bool read_engine_config(EngineConfig* config, std::string* error) {
       return refuse(error, "HALVO_OUTPUT_WAV_FORMAT", format, "float or pcm16");
     }
   }
+  if (const char* mode = std::getenv("HALVO_RENDER")) {
+    if (std::strcmp(mode, "stereo") == 0) {
+      config->render_mode = RenderMode::kStereo;
+    } else if (std::strcmp(mode, "binaural") != 0) {
+      return refuse(error, "HALVO_RENDER", mode, "binaural or stereo");
+    }
+  }
+  const char* hrtf = std::getenv("HALVO_HRTF");
+  config->hrtf_path = hrtf != nullptr ? hrtf : HALVO_REF_DEFAULT_HRTF_PATH;
   if (const char* fps_text = std::getenv("HALVO_FRAMES_PER_SECOND")) {
     char* end = nullptr;
     const long fps = std::strtol(fps_text, &end, 10);

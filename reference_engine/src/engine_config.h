@@ -4,6 +4,10 @@
 //   HALVO_FRAMES_PER_SECOND   application frames per second, 1..1000 (default 60); each update
 //                             renders 48000 / fps samples, rounded
 //   HALVO_MAX_SOUND_MB        cap on one decoded sound file, 1..65536 MiB (default 256)
+//   HALVO_RENDER              "binaural" (the default: HRTF rendering for headphones) or
+//                             "stereo" (constant-power panning)
+//   HALVO_HRTF                SOFA file of the head-related impulse responses binaural mode
+//                             uses (default: HALVO_REF_DEFAULT_HRTF_PATH, found at build time)
 #pragma once
 
 #include <cstddef>
@@ -13,8 +17,12 @@
 
 namespace halvo_ref {
 
+enum class RenderMode { kBinaural, kStereo };
+
 struct EngineConfig {
   std::string output_path;
+  RenderMode render_mode = RenderMode::kBinaural;
+  std::string hrtf_path;
   bool output_pcm16 = false;
   int frames_per_update = HALVO_REF_SAMPLE_RATE / HALVO_REF_DEFAULT_FRAMES_PER_SECOND;
   size_t max_sound_bytes = size_t{HALVO_REF_DEFAULT_MAX_SOUND_MB} << 20;
