@@ -1,12 +1,14 @@
 // The engine's cost per update: N looping mono sources on a circle of radius 3 around the
-// listener, one 800-sample update per iteration, with the room model off and on. The
-// "realtime" counter is how many times faster than real time one core renders the scene.
+// listener, one 800-sample update per iteration, rendered binaurally (the default) and in
+// stereo, with the room model off and on. The "realtime" counter is how many times faster than
+// real time one core renders the scene.
 // reverb_tail/S times the updates from S to S + 10 seconds after a one-second sound in the
 // default room (decay doubled): the cost must not grow as the tail fades out.
 #include <benchmark/benchmark.h>
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -41,11 +43,16 @@ const std::string& tone_file() {
   return path;
 }
 
-void scene(benchmark::State& state, bool room) {
+void scene(benchmark::State& state, bool room, const char* mode) {
   const int sources = static_cast<int>(state.range(0));
   const std::string& name = tone_file();
+  setenv("HALVO_RENDER", mode, 1);
   HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
-  client->init(0);
+  if (client->init(0) == 0) {
+    state.SkipWithError("init failed");
+    delete client;
+    return;
+  }
   for (int i = 0; i < sources; ++i) {
     const int32_t id = client->createSoundObject(name.c_str());
     const float angle = 2.0f * 3.14159265f * static_cast<float>(i) / static_cast<float>(sources);
@@ -76,12 +83,16 @@ void reverb_tail(benchmark::State& state) {
   delete client;
 }
 
-void dry_scene(benchmark::State& state) { scene(state, false); }
-void room_scene(benchmark::State& state) { scene(state, true); }
+void binaural_scene(benchmark::State& state) { scene(state, false, "binaural"); }
+void binaural_room_scene(benchmark::State& state) { scene(state, true, "binaural"); }
+void stereo_scene(benchmark::State& state) { scene(state, false, "stereo"); }
+void stereo_room_scene(benchmark::State& state) { scene(state, true, "stereo"); }
 
 }  // namespace
 
-BENCHMARK(dry_scene)->Arg(1)->Arg(64)->Arg(256)->Arg(1024);
-BENCHMARK(room_scene)->Arg(64)->Arg(256);
+BENCHMARK(binaural_scene)->Arg(1)->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(binaural_room_scene)->Arg(64)->Arg(256);
+BENCHMARK(stereo_scene)->Arg(1)->Arg(64)->Arg(256)->Arg(1024);
+BENCHMARK(stereo_room_scene)->Arg(64)->Arg(256);
 BENCHMARK(reverb_tail)->Arg(1)->Arg(30)->Iterations(600);
 BENCHMARK_MAIN();

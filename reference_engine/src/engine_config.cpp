@@ -31,6 +31,15 @@ bool read_engine_config(EngineConfig* config, std::string* error) {
     config->live_output = !off;
     if (!off && !default_sink) config->live_sink = live;
   }
+  if (const char* mode = std::getenv("HALVO_RENDER")) {
+    if (std::strcmp(mode, "stereo") == 0) {
+      config->render_mode = RenderMode::kStereo;
+    } else if (std::strcmp(mode, "binaural") != 0) {
+      return refuse(error, "HALVO_RENDER", mode, "binaural or stereo");
+    }
+  }
+  const char* hrtf = std::getenv("HALVO_HRTF");
+  config->hrtf_path = hrtf != nullptr ? hrtf : HALVO_REF_DEFAULT_HRTF_PATH;
   if (const char* fps_text = std::getenv("HALVO_FRAMES_PER_SECOND")) {
     char* end = nullptr;
     const long fps = std::strtol(fps_text, &end, 10);

@@ -6,6 +6,10 @@
 //   HALVO_MAX_SOUND_MB        cap on one decoded sound file, 1..65536 MiB (default 256)
 //   HALVO_OUTPUT_PULSE        live output on the sound server: "1" or "default" for its default
 //                             sink, a sink name for that sink; unset, empty or "0": none
+//   HALVO_RENDER              "binaural" (the default: HRTF rendering for headphones) or
+//                             "stereo" (constant-power panning)
+//   HALVO_HRTF                SOFA file of the head-related impulse responses binaural mode
+//                             uses (default: HALVO_REF_DEFAULT_HRTF_PATH, found at build time)
 #pragma once
 
 #include <cstddef>
@@ -15,8 +19,12 @@
 
 namespace halvo_ref {
 
+enum class RenderMode { kBinaural, kStereo };
+
 struct EngineConfig {
   std::string output_path;
+  RenderMode render_mode = RenderMode::kBinaural;
+  std::string hrtf_path;
   bool output_pcm16 = false;
   bool live_output = false;
   std::string live_sink;  // empty: the server's default sink

@@ -56,6 +56,8 @@ int32_t ReferenceWorldClient::start(int32_t mode) {
   reverb_ = std::make_unique<Reverb>(config_.frames_per_update);
   bank_.set_max_bytes(config_.max_sound_bytes);
   configure_reverb();
+  binaural_.reset();
+  if (config_.render_mode == RenderMode::kBinaural && !start_binaural()) return 0;
   std::string output_error;
   if (!config_.output_path.empty() && !output_.open(config_.output_path, config_.output_pcm16,
                                                     config_.frames_per_update, &output_error)) {
@@ -400,6 +402,7 @@ void ReferenceWorldClient::reset_non_finite_state() {
   std::fill(mix_left_.begin(), mix_left_.end(), 0.0f);
   std::fill(mix_right_.begin(), mix_right_.end(), 0.0f);
   reverb_->clear();
+  if (binaural_) binaural_->clear();
   for (Source& source : sources_) source.has_last_gains = false;
   if (!non_finite_logged_) {
     log_error("update: the mix was not finite; the block is silenced and the reverb reset");

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "binaural_renderer.h"
 #include "engine_api.h"
 #include "engine_config.h"
 #include "pulse_output.h"
@@ -92,6 +93,12 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   // After a block that was not finite: silence it, drop the reverb's tail and the sources'
   // ramps, and say so once.
   void reset_non_finite_state();
+  // Binaural rendering of objects and soundfields (world_client_binaural.cpp): the gains that
+  // encode a source into the ambisonic bus, and mix_span's counterpart that encodes it.
+  bool start_binaural();
+  SourceGains binaural_target_gains(const Source& source) const;
+  void binaural_mix_span(const Source& source, size_t* cursor, bool* ended, const SourceGains& from,
+                         const SourceGains& to, int ramp, int count);
 
   std::mutex mutex_;
   bool initialised_ = false;
@@ -107,6 +114,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   RoomSettings room_;
   std::unique_ptr<Reverb> reverb_;
   std::vector<float> mix_left_, mix_right_;
+  std::unique_ptr<BinauralRenderer> binaural_;  // null in stereo mode
   WavOutput output_;
   bool output_failed_ = false;
   bool non_finite_logged_ = false;

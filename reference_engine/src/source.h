@@ -12,10 +12,11 @@ namespace halvo_ref {
 enum class SourceKind { kObject, kSoundfield, kChannel };
 enum class PlayState { kStopped, kPlaying, kPaused };
 
-// Up to four gains a source applies this update (object and channel: left, right; soundfield:
-// its decode weights w, y, z, x).
+// The gains a source applies this update. Stereo rendering: object and channel left, right;
+// soundfield its decode weights w, y, z, x. Binaural rendering: an object's sixteen ambisonic
+// encoding gains; a soundfield's 4 x 4 first-order rotation into the bus (row-major).
 struct SourceGains {
-  float g[4] = {0, 0, 0, 0};
+  float g[16] = {};
 };
 
 struct Source {

@@ -1,6 +1,8 @@
 // One update of a world client: every playing source is mixed into the block with gains
 // computed once per source and ramped from the previous update's (or faded, on transport
-// changes), then the room reverb, then the output. Nothing here allocates.
+// changes), then the room reverb, then the output. Stereo mode pans here; binaural mode
+// encodes objects and soundfields into the ambisonic bus instead (world_client_binaural.cpp)
+// and decodes it before the reverb. Nothing here allocates.
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +14,7 @@
 namespace halvo_ref {
 
 SourceGains ReferenceWorldClient::target_gains(const Source& source) const {
+  if (binaural_ && source.kind != SourceKind::kChannel) return binaural_target_gains(source);
   SourceGains gains;
   switch (source.kind) {
     case SourceKind::kObject: {
@@ -44,6 +47,10 @@ SourceGains ReferenceWorldClient::target_gains(const Source& source) const {
 void ReferenceWorldClient::mix_span(const Source& source, size_t* cursor, bool* ended,
                                     const SourceGains& from, const SourceGains& to, int ramp,
                                     int count) {
+  if (binaural_ && source.kind != SourceKind::kChannel) {
+    binaural_mix_span(source, cursor, ended, from, to, ramp, count);
+    return;
+  }
   float step[4];
   for (int c = 0; c < 4; ++c) step[c] = (to.g[c] - from.g[c]) / static_cast<float>(ramp);
 
@@ -125,15 +132,18 @@ void ReferenceWorldClient::render_block() {
   const bool fading_out = paused_ && engine_fade_ == EngineFade::kOut;
   if (!paused_ || fading_out) {
     const int count = paused_ ? fade_length(block) : block;
+    if (binaural_) binaural_->begin_block();
     for (Source& source : sources_) {
       if (source.releasing) render_release(source);
       if (source.state == PlayState::kPlaying) render_source(source, count, !paused_);
     }
+    if (binaural_) binaural_->finish_block(head_rotation_, mix_left_.data(), mix_right_.data());
     if (room_enabled_) reverb_->process(mix_left_.data(), mix_right_.data(), block);
     apply_fade(mix_left_.data(), mix_right_.data(), block, fade_length(block), engine_fade_);
     engine_fade_ = EngineFade::kNone;
   } else {
     for (Source& source : sources_) source.releasing = false;  // nothing is heard to fade out
+    if (binaural_) binaural_->clear();                         // nor does the decoder ring on
   }
   if (!block_is_finite(mix_left_.data(), mix_right_.data(), block)) reset_non_finite_state();
   if (!output_.write(mix_left_.data(), mix_right_.data(), block)) output_failed_ = true;

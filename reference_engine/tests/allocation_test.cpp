@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine_fixture.h"
 #include "halvo_world_client_builder.h"
@@ -63,6 +64,12 @@ namespace {
 
 class AllocationTest : public EngineTest {};
 
+// In each render mode.
+class UpdateAllocationTest : public EngineTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  const char* render_mode() const override { return GetParam(); }
+};
+
 TEST_F(AllocationTest, CounterSeesAllocations) {
   counting = true;
   auto* probe = new std::vector<int>(100);
@@ -71,10 +78,10 @@ TEST_F(AllocationTest, CounterSeesAllocations) {
   EXPECT_GE(allocations.exchange(0), 1);
 }
 
-// Every kind of source, a one-shot that ends, moving sources, the room, pauses and a stop (with
-// their fades), and the WAV output (with its header refreshed each second): none of it
-// allocates inside update().
-TEST_F(AllocationTest, UpdateAllocatesNothing) {
+// Every kind of source, a one-shot that ends, moving sources, a turning head, the room, pauses
+// and a stop (with their fades), and the WAV output (with its header refreshed each second):
+// none of it allocates inside update(), in either render mode.
+TEST_P(UpdateAllocationTest, UpdateAllocatesNothing) {
   write_wav("stereo.wav", 48000, {sine(3000, 300, 48000), sine(3000, 200, 48000)});
   write_wav("ambix.wav", 44100, Channels(4, sine(5000, 100, 44100)));
   const int32_t moving = playing_object(sine(1000, 440, 48000));
@@ -105,6 +112,11 @@ TEST_F(AllocationTest, UpdateAllocatesNothing) {
   }
   EXPECT_EQ(during_updates, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(RenderModes, UpdateAllocationTest, ::testing::Values("binaural", "stereo"),
+                         [](const ::testing::TestParamInfo<const char*>& mode) {
+                           return std::string(mode.param);
+                         });
 
 // Out of memory, the operations that allocate return their codes (and init 0): decoding a
 // file is a refusal of the file, anything else the out-of-memory code.

@@ -124,6 +124,12 @@ void EngineTest::SetUp() {
   setenv("HALVO_OUTPUT_WAV", "out.wav", 1);
   unsetenv("HALVO_OUTPUT_WAV_FORMAT");
   unsetenv("HALVO_FRAMES_PER_SECOND");
+  unsetenv("HALVO_HRTF");
+  if (render_mode() != nullptr) {
+    setenv("HALVO_RENDER", render_mode(), 1);
+  } else {
+    unsetenv("HALVO_RENDER");
+  }
   restart();
 }
 
@@ -138,6 +144,7 @@ void EngineTest::TearDown() {
   delete client_;
   client_ = nullptr;
   unsetenv("HALVO_OUTPUT_WAV");
+  unsetenv("HALVO_RENDER");
   AssetFolderTest::TearDown();
 }
 

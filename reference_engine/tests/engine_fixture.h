@@ -46,9 +46,12 @@ class AssetFolderTest : public ::testing::Test {
   std::string previous_directory_;
 };
 
-// A world client initialised in the asset folder, rendering to out.wav.
+// A world client initialised in the asset folder, rendering to out.wav, in the engine's
+// default render mode unless the suite names one.
 class EngineTest : public AssetFolderTest {
  protected:
+  // The HALVO_RENDER value the suite runs with (null: unset, the default binaural mode).
+  virtual const char* render_mode() const { return nullptr; }
   void SetUp() override;
   void TearDown() override;
 

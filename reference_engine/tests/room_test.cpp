@@ -31,8 +31,11 @@ double brightness(const Stereo& mix, double from_seconds, double to_seconds) {
   return diff / energy(mix, from_seconds, to_seconds);
 }
 
+// In stereo mode, where the dry signal ends with the burst (the binaural decoder's own
+// response is tested with the rest of binaural rendering).
 class RoomTest : public EngineTest {
  protected:
+  const char* render_mode() const override { return "stereo"; }
   // A short burst in front of the listener, in the room below: white noise, or a 500 Hz tone
   // where the decay time is measured (the reverb, like a room, lets highs die sooner).
   Stereo burst(bool room_on, float gain = 1, float time_adjust = 1, float bright = 1,

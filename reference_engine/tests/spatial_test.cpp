@@ -14,8 +14,10 @@ struct Gains {
   float left, right;
 };
 
+// The stereo panner's laws (HALVO_RENDER=stereo).
 class SpatialTest : public EngineTest {
  protected:
+  const char* render_mode() const override { return "stereo"; }
   // The steady output of one playing source (looping DC 1.0 file), after `setup` placed it.
   Gains steady(const std::string& kind, const Channels& file,
                const std::function<void(HalvoWorldClient*, int32_t)>& setup) {

@@ -14,6 +14,7 @@ class ThroughClientTest : public AssetFolderTest {
  protected:
   void TearDown() override {
     unsetenv("HALVO_OUTPUT_WAV");
+    unsetenv("HALVO_RENDER");
     AssetFolderTest::TearDown();
   }
 };
@@ -30,6 +31,7 @@ TEST_F(ThroughClientTest, TheLoadedEngineIsTheReferenceOne) {
 TEST_F(ThroughClientTest, ASceneRenderedThroughTheLibrary) {
   write_wav("tone.wav", 48000, {sine(4800, 480, 48000)});
   setenv("HALVO_OUTPUT_WAV", "out.wav", 1);
+  setenv("HALVO_RENDER", "stereo", 1);  // the panner's levels are checked below
   vexa_audio_context_* context = vexa_audio_create(nullptr, nullptr, 0, 0);
   ASSERT_NE(context, nullptr);
   int32_t delay = 0;

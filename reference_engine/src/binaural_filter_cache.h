@@ -1,0 +1,18 @@
+// The binaural decoder of each SOFA file, designed the first time a world client asks for it
+// and shared, immutable, by every later one in the process (a design takes a good part of a
+// second; contexts are created far more often).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "binaural_filter_design.h"
+
+namespace halvo_ref {
+
+// The decoder designed from `path`, or null with the reason in *error (any failure, including
+// running out of memory, ends here and is not kept: a later call tries again).
+std::shared_ptr<const BinauralFilters> binaural_filters_for(const std::string& path,
+                                                            std::string* error);
+
+}  // namespace halvo_ref

@@ -1,0 +1,58 @@
+// The binaural end of an update: the sound objects and soundfields of the block, encoded into
+// a third-order ambisonic bus on world axes, are turned into the head's frame (a rotation
+// fitted once per block and faded from the last block's, so a fast head turn makes no step)
+// and decoded to the two ears by partitioned convolution with the decoder's filters (with a
+// left/right symmetric head, 16 filters serve both ears: the channels even under the mirror
+// reach both ears alike, the odd ones with opposite signs).
+#pragma once
+
+#include <memory>
+
+#include "binaural_filter_design.h"
+#include "encode_kernels.h"
+#include "partitioned_convolver.h"
+#include "sh_rotation.h"
+
+namespace halvo_ref {
+
+class BinauralRenderer {
+ public:
+  // Allocates everything; throws std::bad_alloc or std::runtime_error on failure.
+  BinauralRenderer(std::shared_ptr<const BinauralFilters> filters, int block);
+
+  // The world-frame bus of the current block: kAmbisonicChannels planar channels of stride()
+  // floats, zero after begin_block().
+  float* bus() { return world_.get(); }
+  int stride() const { return block_; }
+  // Samples by which the ears lag the bus (0 unless the block size has no usable divisor).
+  int latency() const { return convolver_.latency(); }
+
+  void begin_block();
+  // Adds `count` samples of a mono signal into the bus from block sample `offset`, with
+  // ramped gains (EncodeJob). Signals that cover the same span are gathered and added
+  // together; `in` must stay valid until finish_block().
+  void encode(const float* in, int offset, int count, const float* start, const float* step);
+  // Adds what encode() still holds into the bus (finish_block() does it too; soundfields,
+  // which write the bus directly, do not need it).
+  void flush_encodes();
+  // Decodes the block for a head turned by `head_rotation` (head frame to world, engine axes)
+  // and adds it to both ears.
+  void finish_block(const Quat& head_rotation, float* left, float* right);
+  // Forgets past blocks (after the engine was paused).
+  void clear();
+
+ private:
+  std::shared_ptr<const BinauralFilters> filters_;
+  int block_;
+  const ShRotator& rotator_;
+  ShRotationMatrix from_, to_;
+  Quat head_;  // the rotation to_ was computed for
+  bool has_rotation_ = false;
+  PartitionedConvolver convolver_;
+  FftFloats world_, head_bus_, ears_;
+  EncodeKernel encode_kernel_;
+  EncodeJob pending_[kEncodeBatch];
+  int pending_count_ = 0, pending_offset_ = 0, pending_length_ = 0;
+};
+
+}  // namespace halvo_ref

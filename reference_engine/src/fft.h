@@ -1,0 +1,41 @@
+// Real FFTs through FFTW (single precision; spectra of size / 2 + 1 interleaved complex bins,
+// re, im, re, im, ...). Plans are made once
+// per size for the whole process, under a lock (FFTW's planner is not thread-safe), and kept;
+// running a plan is thread-safe and allocates nothing.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace halvo_ref {
+
+class RealFft {
+ public:
+  // The transform of `size` real samples (size / 2 + 1 bins); null if FFTW cannot plan it.
+  static const RealFft* of_size(int size);
+  ~RealFft();
+
+  int size() const { return size_; }
+  int bins() const { return size_ / 2 + 1; }
+  // Unnormalised: inverse(forward(x)) = size * x. Arrays must be aligned as fft_floats()
+  // returns them (at a multiple of 16 floats from its start is enough).
+  void forward(float* time, float* spectrum) const;
+  // Overwrites the spectrum.
+  void inverse(float* spectrum, float* time) const;
+
+ private:
+  RealFft() = default;
+  int size_ = 0;
+  void* forward_ = nullptr;
+  void* inverse_ = nullptr;
+};
+
+// Float arrays aligned as FFTW's SIMD code needs them, zeroed.
+struct FftFree {
+  void operator()(float* p) const;
+};
+using FftFloats = std::unique_ptr<float[], FftFree>;
+// Throws std::bad_alloc if it cannot allocate.
+FftFloats fft_floats(size_t count);
+
+}  // namespace halvo_ref
