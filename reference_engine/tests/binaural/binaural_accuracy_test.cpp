@@ -373,8 +373,8 @@ TEST_F(BinauralAccuracyTest, AMovingOrJumpingSourceMakesNoClick) {
       ASSERT_TRUE(std::isfinite(energy_db(*ear)))
           << take.what << ": the " << side << " ear is silent";
       const double worst = worst_high_band_db(*ear, 0, ear->size(), kClickCutoffHz, kClickWindow);
-      std::printf("%s, %s ear: loudest 20 ms above 3 kHz %.1f dB against its mean level\n", take.what,
-                  side, worst);
+      std::printf("%s, %s ear: loudest 20 ms above 3 kHz %.1f dB against its mean level\n",
+                  take.what, side, worst);
       EXPECT_LE(worst, kClickCeiling) << take.what << ", " << side << " ear";
     }
   }
