@@ -280,6 +280,7 @@ TEST_F(BinauralAccuracyTest, InterauralLevelDifferencesMatchTheDataset) {
 TEST_F(BinauralAccuracyTest, FrontAndBackDifferAsInTheDataset) {
   int compared = 0;
   int pairs = 0;
+  int wrong_pairs = 0;
   std::vector<std::string> wrong;
   for (const double elevation : {-45.0, 0.0, 45.0}) {
     for (int azimuth = -75; azimuth <= 75; azimuth += 15) {
@@ -294,10 +295,12 @@ TEST_F(BinauralAccuracyTest, FrontAndBackDifferAsInTheDataset) {
                              our_ahead.right_2_8k_db - our_behind.right_2_8k_db};
       const double theirs[] = {their_ahead.left_2_8k_db - their_behind.left_2_8k_db,
                                their_ahead.right_2_8k_db - their_behind.right_2_8k_db};
+      bool pair_wrong = false;
       for (int ear = 0; ear < 2; ++ear) {
         if (std::fabs(theirs[ear]) <= kFrontBackMinimum) continue;
         ++compared;
         if (ours[ear] * theirs[ear] <= 0.0) {
+          pair_wrong = true;
           char text[160];
           std::snprintf(text, sizeof text, "%s ear, %s: ours %+.1f dB, dataset %+.1f dB",
                         ear == 0 ? "left" : "right", describe(ahead).c_str(), ours[ear],
@@ -305,10 +308,13 @@ TEST_F(BinauralAccuracyTest, FrontAndBackDifferAsInTheDataset) {
           wrong.push_back(text);
         }
       }
+      wrong_pairs += pair_wrong ? 1 : 0;
     }
   }
-  std::printf("front/back: %d pairs, %d ear differences above %.0f dB compared, %zu wrong sign\n",
-              pairs, compared, kFrontBackMinimum, wrong.size());
+  std::printf(
+      "front/back: %d pairs, %d ear differences above %.0f dB compared, %zu wrong sign (in %d "
+      "pairs)\n",
+      pairs, compared, kFrontBackMinimum, wrong.size(), wrong_pairs);
   for (const std::string& line : wrong) ADD_FAILURE() << "front/back sign: " << line;
 }
 
