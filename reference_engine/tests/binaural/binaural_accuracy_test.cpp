@@ -276,7 +276,9 @@ TEST_F(BinauralAccuracyTest, InterauralLevelDifferencesMatchTheDataset) {
 }
 
 // Each ear's 2-8 kHz level from a source ahead minus from its mirror image behind (the same
-// lateral angle): where the dataset's difference is clear, ours has its sign.
+// lateral angle): where the dataset's difference is clear, ours has its sign. Each ear on its
+// own: the far ear's spectrum is a cue of its own, which a sum over both ears would let the near
+// ear's, 10 to 25 dB louder, hide.
 TEST_F(BinauralAccuracyTest, FrontAndBackDifferAsInTheDataset) {
   int compared = 0;
   int pairs = 0;
