@@ -1,11 +1,16 @@
 #include "halvo_scene.h"
 
+#include <cstdlib>
+
 #include "halvo_reference.h"
 
 namespace scene_bench {
 
 HalvoScene::HalvoScene(const SceneConfig& config) {
+  // The engine reads its render mode when the context is created.
+  setenv("HALVO_RENDER", config.binaural ? "binaural" : "stereo", 1);
   context_ = vexa_audio_create(nullptr, nullptr, 0, 0);
+  unsetenv("HALVO_RENDER");
   if (context_ == nullptr) {
     error_ = "vexa_audio_create failed";
     return;

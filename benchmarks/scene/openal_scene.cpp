@@ -23,7 +23,7 @@ OpenAlScene::OpenAlScene(const SceneConfig& config, const std::vector<float>& cl
                                ALC_FREQUENCY,
                                kSampleRate,
                                ALC_HRTF_SOFT,
-                               ALC_FALSE,
+                               config.binaural ? ALC_TRUE : ALC_FALSE,
                                ALC_MONO_SOURCES,
                                config.sources,
                                ALC_STEREO_SOURCES,
@@ -34,6 +34,15 @@ OpenAlScene::OpenAlScene(const SceneConfig& config, const std::vector<float>& cl
   context_ = alcCreateContext(device_, attributes);
   if (context_ == nullptr || alcMakeContextCurrent(context_) != ALC_TRUE) {
     error_ = "cannot create the OpenAL loopback context";
+    return;
+  }
+  // A comparison with an HRTF that silently stayed off (no data set found, say) would be false.
+  ALCint hrtf = ALC_HRTF_DISABLED_SOFT;
+  alcGetIntegerv(device_, ALC_HRTF_STATUS_SOFT, 1, &hrtf);
+  if ((hrtf == ALC_HRTF_ENABLED_SOFT) != config.binaural) {
+    error_ = std::string("OpenAL Soft's HRTF is ") +
+             (hrtf == ALC_HRTF_ENABLED_SOFT ? "on" : "off") + " (ALC_HRTF_STATUS_SOFT " +
+             std::to_string(hrtf) + "), wanted " + (config.binaural ? "on" : "off");
     return;
   }
 

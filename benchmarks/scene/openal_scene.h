@@ -1,5 +1,6 @@
 // The same scene rendered by OpenAL Soft on a loopback device (ALC_SOFT_loopback): 48 kHz
-// stereo float, HRTF off, mixed on the caller's thread by alcRenderSamplesSOFT.
+// stereo float, HRTF on for the binaural scenes and off otherwise, mixed on the caller's thread
+// by alcRenderSamplesSOFT.
 #pragma once
 
 #include <string>

@@ -83,7 +83,8 @@ void render_scene(benchmark::State& state, SceneConfig config, double seconds) {
 }
 
 void register_interleaved(const Settings& settings) {
-  const SceneConfig scenes[] = {{64, false}, {256, false}, {64, true}};
+  const SceneConfig scenes[] = {{64, false, false}, {256, false, false}, {64, true, false},
+                                {1, false, true},   {64, false, true},   {256, false, true}};
   for (const SceneConfig& scene : scenes) {
     for (int rep = 0; rep < settings.reps; ++rep) {
       const std::string suffix = scene.label() + "/rep:" + std::to_string(rep);
@@ -115,7 +116,7 @@ void print_summary() {
   std::printf(
       "\nreal-time factor = audio time / wall time (x real time, higher is faster); "
       "medians\n");
-  std::printf("%-22s %5s %12s %12s %16s\n", "scene", "runs", "ours x rt", "openal x rt",
+  std::printf("%-31s %5s %12s %12s %16s\n", "scene", "runs", "ours x rt", "openal x rt",
               "ours/openal");
   for (const std::string& scene : order) {
     const auto& [ours, theirs] = by_scene[scene];
@@ -123,7 +124,7 @@ void print_summary() {
     // Speed is the inverse of the wall/audio ratio measured per run.
     const double a = 1.0 / median(ours);
     const double b = 1.0 / median(theirs);
-    std::printf("%-22s %5zu %12.1f %12.1f %16.2f\n", scene.c_str(), ours.size(), a, b, a / b);
+    std::printf("%-31s %5zu %12.1f %12.1f %16.2f\n", scene.c_str(), ours.size(), a, b, a / b);
   }
 }
 

@@ -12,7 +12,8 @@ Position source_position(int i, int n) {
 }
 
 std::string SceneConfig::label() const {
-  return "sources:" + std::to_string(sources) + (room ? "/room:on" : "/room:off");
+  return std::string(binaural ? "binaural/" : "") + "sources:" + std::to_string(sources) +
+         (room ? "/room:on" : "/room:off");
 }
 
 std::vector<float> load_mono_clip(const std::string& path) {

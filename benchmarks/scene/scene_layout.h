@@ -26,6 +26,9 @@ Position source_position(int i, int n);
 struct SceneConfig {
   int sources = 64;
   bool room = false;  // room model on (ours) / one shared reverb send (OpenAL)
+  // Headphone rendering: ours with HALVO_RENDER=binaural, OpenAL Soft with its HRTF on.
+  // Otherwise ours pans (HALVO_RENDER=stereo) and OpenAL's HRTF is off.
+  bool binaural = false;
   std::string label() const;
 };
 

@@ -1,7 +1,7 @@
 // Renders the benchmark scene with the reference engine only, for instruction counting under
 // callgrind (see callgrind_per_frame.sh).
 //
-//   scene_render SOURCES SECONDS [room]
+//   scene_render SOURCES SECONDS [room] [binaural]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,13 +15,22 @@
 int main(int argc, char** argv) {
   using namespace scene_bench;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s SOURCES SECONDS [room]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SOURCES SECONDS [room] [binaural]\n", argv[0]);
     return 2;
   }
   SceneConfig config;
   config.sources = std::atoi(argv[1]);
   const double seconds = std::atof(argv[2]);
-  config.room = argc > 3 && std::strcmp(argv[3], "room") == 0;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "room") == 0) {
+      config.room = true;
+    } else if (std::strcmp(argv[i], "binaural") == 0) {
+      config.binaural = true;
+    } else {
+      std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
+      return 2;
+    }
+  }
   if (config.sources <= 0 || seconds <= 0.0) {
     std::fprintf(stderr, "%s: SOURCES and SECONDS must be positive\n", argv[0]);
     return 2;
