@@ -21,10 +21,6 @@ constexpr double kDensityWidth = 0.15;
 constexpr double kRidge = 3e-2;
 // Taps at the end of each filter faded out with a half Hann window.
 constexpr int kFadeTaps = 32;
-// Magnitude-only bins fitted again with the phases of their own first fit: one pass brings the
-// magnitudes closer to the set (its front/back differences in each ear) while the interaural
-// delays below the cutoff stay as they are.
-constexpr int kMagLsRefinements = 1;
 // Band whose phase slope gives each direction's mean arrival time.
 constexpr double kArrivalLowHz = 200, kArrivalHighHz = 1500;
 
@@ -153,40 +149,27 @@ void fit_ear(std::vector<Complex> h, int m, int size, const std::vector<double>&
   const auto at = [&](int channel, int k) -> Complex& {
     return decoder[z(channel) * z(bins) + z(k)];
   };
-  // The fit of `target` into bin k of the decoder.
-  const auto fit = [&](int k) {
+  for (int k = 0; k < bins; ++k) {
+    const double hz = static_cast<double>(k) * HALVO_REF_SAMPLE_RATE / size;
+    const Complex* measured = &h[z(k) * z(m)];
+    if (hz < kMagLsCutoffHz || k == 0) {
+      std::copy(measured, measured + m, target.begin());
+    } else {
+      for (int q = 0; q < m; ++q) {
+        Complex previous = 0;
+        for (int c = 0; c < kAmbisonicChannels; ++c) {
+          previous += sh[z(q) * kAmbisonicChannels + z(c)] * at(c, k - 1);
+        }
+        const double magnitude = std::abs(measured[q]);
+        target[z(q)] = std::abs(previous) > 0 ? magnitude * previous / std::abs(previous)
+                                              : Complex(magnitude, 0);
+      }
+    }
     for (int c = 0; c < kAmbisonicChannels; ++c) {
       Complex sum = 0;
       const double* row = &projector[z(c) * z(m)];
       for (int q = 0; q < m; ++q) sum += row[q] * target[z(q)];
       at(c, k) = sum;
-    }
-  };
-  // The measured magnitudes of bin k with the phases the decoder's bin `from` produces.
-  const auto magnitudes_with_phases_of = [&](int k, int from) {
-    const Complex* measured = &h[z(k) * z(m)];
-    for (int q = 0; q < m; ++q) {
-      Complex estimate = 0;
-      for (int c = 0; c < kAmbisonicChannels; ++c) {
-        estimate += sh[z(q) * kAmbisonicChannels + z(c)] * at(c, from);
-      }
-      const double magnitude = std::abs(measured[q]);
-      target[z(q)] = std::abs(estimate) > 0 ? magnitude * estimate / std::abs(estimate)
-                                            : Complex(magnitude, 0);
-    }
-  };
-  for (int k = 0; k < bins; ++k) {
-    const double hz = static_cast<double>(k) * HALVO_REF_SAMPLE_RATE / size;
-    if (hz < kMagLsCutoffHz || k == 0) {
-      std::copy(&h[z(k) * z(m)], &h[z(k) * z(m)] + m, target.begin());
-      fit(k);
-      continue;
-    }
-    magnitudes_with_phases_of(k, k - 1);
-    fit(k);
-    for (int refinement = 0; refinement < kMagLsRefinements; ++refinement) {
-      magnitudes_with_phases_of(k, k);
-      fit(k);
     }
   }
   // Back to impulse responses (delayed again), cut to kDecoderTaps with a faded end.

@@ -3,7 +3,7 @@
 //  - below kMagLsCutoffHz, the complex least-squares fit of the head's responses (the ears'
 //    time and phase differences are what we hear there, and order 3 can hold them);
 //  - above it, only the magnitudes are fitted, each bin taking the phase the previous bin's
-//    decoder produces (then once more the phase of its own first fit), since the head's fine phase there is beyond third order but its
+//    decoder produces, since the head's fine phase there is beyond third order but its
 //    spectra (level differences, front/back and elevation cues) are not.
 // The cutoff is where third order stops holding a head's phase (k r = 3 near 1.9 kHz for an
 // 8.75 cm head); 1.5 kHz keeps the whole band the interaural time difference is heard in
