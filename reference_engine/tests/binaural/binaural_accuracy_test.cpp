@@ -275,16 +275,21 @@ TEST_F(BinauralAccuracyTest, InterauralLevelDifferencesMatchTheDataset) {
   EXPECT_LE(median(errors), kIldMedianError);
 }
 
-// Each ear's 2-8 kHz level from a source ahead minus from its mirror image behind (the same
-// lateral angle): where the dataset's difference is clear, ours has its sign. Each ear on its
-// own: the far ear's spectrum is a cue of its own, which a sum over both ears would let the near
-// ear's, 10 to 25 dB louder, hide.
+// The 2-8 kHz level from a source ahead minus from its mirror image behind (the same lateral
+// angle): where the dataset's difference is clear, ours has its sign. Both ears together, and
+// each ear on its own: the far ear's spectrum is a cue of its own, which the near ear's, 10 to
+// 25 dB louder, would hide in the sum. Below the lowest elevation the file measured, libmysofa
+// extrapolates the responses: there the ear-by-ear signs are reported, not judged.
 TEST_F(BinauralAccuracyTest, FrontAndBackDifferAsInTheDataset) {
+  const auto both_ears = [](const Cues& cues) {
+    return 10 * std::log10(std::pow(10.0, cues.left_2_8k_db / 10) +
+                           std::pow(10.0, cues.right_2_8k_db / 10));
+  };
   int compared = 0;
   int pairs = 0;
-  int wrong_pairs = 0;
-  std::vector<std::string> wrong;
+  std::vector<std::string> wrong, unmeasured_wrong;
   for (const double elevation : {-45.0, 0.0, 45.0}) {
+    const bool measured = elevation >= dataset_->lowest_elevation_deg();
     for (int azimuth = -75; azimuth <= 75; azimuth += 15) {
       const Direction ahead{double((azimuth + 360) % 360), elevation};
       const Direction behind{double((180 - azimuth + 360) % 360), elevation};
@@ -294,29 +299,30 @@ TEST_F(BinauralAccuracyTest, FrontAndBackDifferAsInTheDataset) {
       const Cues& their_behind = reference_[grid_index(behind)];
       ++pairs;
       const double ours[] = {our_ahead.left_2_8k_db - our_behind.left_2_8k_db,
-                             our_ahead.right_2_8k_db - our_behind.right_2_8k_db};
+                             our_ahead.right_2_8k_db - our_behind.right_2_8k_db,
+                             both_ears(our_ahead) - both_ears(our_behind)};
       const double theirs[] = {their_ahead.left_2_8k_db - their_behind.left_2_8k_db,
-                               their_ahead.right_2_8k_db - their_behind.right_2_8k_db};
-      bool pair_wrong = false;
-      for (int ear = 0; ear < 2; ++ear) {
+                               their_ahead.right_2_8k_db - their_behind.right_2_8k_db,
+                               both_ears(their_ahead) - both_ears(their_behind)};
+      const char* const names[] = {"left ear", "right ear", "both ears"};
+      for (int ear = 0; ear < 3; ++ear) {
         if (std::fabs(theirs[ear]) <= kFrontBackMinimum) continue;
         ++compared;
-        if (ours[ear] * theirs[ear] <= 0.0) {
-          pair_wrong = true;
-          char text[160];
-          std::snprintf(text, sizeof text, "%s ear, %s: ours %+.1f dB, dataset %+.1f dB",
-                        ear == 0 ? "left" : "right", describe(ahead).c_str(), ours[ear],
-                        theirs[ear]);
-          wrong.push_back(text);
-        }
+        if (ours[ear] * theirs[ear] > 0.0) continue;
+        char text[160];
+        std::snprintf(text, sizeof text, "%s, %s: ours %+.1f dB, dataset %+.1f dB", names[ear],
+                      describe(ahead).c_str(), ours[ear], theirs[ear]);
+        (measured || ear == 2 ? wrong : unmeasured_wrong).push_back(text);
       }
-      wrong_pairs += pair_wrong ? 1 : 0;
     }
   }
   std::printf(
-      "front/back: %d pairs, %d ear differences above %.0f dB compared, %zu wrong sign (in %d "
-      "pairs)\n",
-      pairs, compared, kFrontBackMinimum, wrong.size(), wrong_pairs);
+      "front/back: %d pairs, %d differences above %.0f dB compared (each ear and both), %zu "
+      "wrong sign; below the lowest measured elevation (%.0f deg), %zu single ears of another "
+      "sign\n",
+      pairs, compared, kFrontBackMinimum, wrong.size(), dataset_->lowest_elevation_deg(),
+      unmeasured_wrong.size());
+  for (const std::string& line : unmeasured_wrong) std::printf("  not judged: %s\n", line.c_str());
   for (const std::string& line : wrong) ADD_FAILURE() << "front/back sign: " << line;
 }
 

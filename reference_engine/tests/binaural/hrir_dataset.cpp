@@ -2,6 +2,7 @@
 
 #include <mysofa.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace halvo_binaural {
@@ -47,6 +48,17 @@ HrirDataset::HrirDataset(const std::string& sofa_path) {
     error_ = sofa_path + ": no impulse responses";
     mysofa_close(easy_);
     easy_ = nullptr;
+  } else {
+    // mysofa_open leaves the source positions in Cartesian coordinates.
+    const float* position = easy_->hrtf->SourcePosition.values;
+    for (unsigned m = 0; m < easy_->hrtf->M; ++m, position += 3) {
+      const double length =
+          std::sqrt(double(position[0]) * position[0] + double(position[1]) * position[1] +
+                    double(position[2]) * position[2]);
+      if (length == 0.0) continue;
+      lowest_elevation_deg_ =
+          std::min(lowest_elevation_deg_, std::asin(position[2] / length) / kRadiansPerDegree);
+    }
   }
 }
 

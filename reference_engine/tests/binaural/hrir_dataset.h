@@ -37,6 +37,8 @@ class HrirDataset {
   bool ok() const { return easy_ != nullptr; }
   const std::string& error() const { return error_; }
   int filter_length() const { return filter_length_; }
+  // The lowest elevation the file measured: below it libmysofa's responses are extrapolated.
+  double lowest_elevation_deg() const { return lowest_elevation_deg_; }
 
   // Both ears' impulse responses toward the direction (libmysofa interpolates between the
   // measured ones), with the file's broadband delays applied to the nearest sample.
@@ -47,6 +49,7 @@ class HrirDataset {
  private:
   MYSOFA_EASY* easy_ = nullptr;
   int filter_length_ = 0;
+  double lowest_elevation_deg_ = 90.0;
   std::string error_;
 };
 
