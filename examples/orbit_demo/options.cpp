@@ -21,7 +21,7 @@ void usage(FILE* to, const char* program) {
       "  --object FILE     sound of the orbiting object, mono or stereo (default\n"
       "                    orbit_noise.wav from the asset folder; any readable file)\n"
       "  --no-room         keep the room off for the second half\n"
-      "  --render MODE     binaural (headphones) or stereo (default stereo); sets HALVO_RENDER\n"
+      "  --render MODE     binaural (headphones) or stereo (default binaural); sets HALVO_RENDER\n"
       "output:\n"
       "  --out FILE        the WAV file (default <out-dir>/orbit_demo.wav)\n"
       "  --out-dir DIR     where the WAV and orbit_levels.png go (default: out)\n"

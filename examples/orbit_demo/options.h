@@ -16,7 +16,7 @@ struct Options {
   float radius = 2.0f;
   float seconds = 8.0f;  // one turn of the orbit
   bool room = true;
-  Render render = Render::kStereo;
+  Render render = Render::kBinaural;
   bool play = false;   // live output on the sound server, paced to real time
   bool check = false;  // exit 1 unless the self-checks pass (for CI)
   bool verbose = false;
