@@ -168,11 +168,7 @@ int32_t ReferenceWorldClient::resume() {
 
 int32_t ReferenceWorldClient::playSound(int32_t id, int32_t looping) {
   return with_source(__func__, id, [&](Source& source) {
-    source.state = PlayState::kPlaying;
-    source.looping = looping != 0;
-    source.cursor = 0;
-    source.has_last_gains = false;  // a new start has nothing to ramp from
-    source.fade_in = false;
+    restart_source(source, looping != 0);
     return HALVO_REF_OK;
   });
 }

@@ -32,6 +32,15 @@ void resume_source(Source& source) {
   }
 }
 
+void restart_source(Source& source, bool looping) {
+  if (audible(source)) start_release(source);  // the old playback fades out beside the new one
+  source.state = PlayState::kPlaying;
+  source.looping = looping;
+  source.cursor = 0;
+  source.has_last_gains = false;  // a new start has nothing to ramp from
+  source.fade_in = false;
+}
+
 void stop_source(Source& source) {
   if (audible(source)) start_release(source);
   source.fade_in = false;

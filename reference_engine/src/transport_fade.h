@@ -1,6 +1,6 @@
-// Transport without clicks: pausing, stopping and resuming a source, and pausing and resuming
-// the engine, fade the sound out or in over a short linear ramp (5 ms, or one update if that is
-// shorter) instead of cutting it at full level.
+// Transport without clicks: pausing, stopping, resuming and restarting a source, and pausing and
+// resuming the engine, fade the sound out or in over a short linear ramp (5 ms, or one update if
+// that is shorter) instead of cutting it at full level.
 //
 // A source's state changes at the call (isSoundPlaying and the read position mean what they
 // always did); what is still to be heard is kept beside it: a release, one fade-out read from
@@ -19,9 +19,12 @@ constexpr int kFadeSamples = 240;  // 5 ms at 48 kHz
 // The fade's length in an update of `block` samples.
 inline int fade_length(int block) { return std::min(kFadeSamples, block); }
 
-// pauseSound, resumeSound and stopSound, fades included.
+// pauseSound, resumeSound, playSound and stopSound, fades included. playSound starts the
+// source from its beginning at full level (its own onset is the file's); if it was being heard,
+// that playback fades out beside the new one.
 void pause_source(Source& source);
 void resume_source(Source& source);
+void restart_source(Source& source, bool looping);
 void stop_source(Source& source);
 
 // The engine's pending fade: kOut on the first update after pause(), kIn on the first after

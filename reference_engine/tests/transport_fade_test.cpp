@@ -1,5 +1,6 @@
-// Pausing, stopping and resuming a source or the engine fades instead of cutting: at the peak
-// of a low tone, the largest step in the mix stays near the tone's own.
+// Pausing, stopping, resuming and restarting a source, or pausing and resuming the engine, fades
+// instead of cutting: at the peak of a low tone, the largest step in the mix stays near the tone's
+// own.
 #include <cmath>
 #include <functional>
 
@@ -23,6 +24,9 @@ TEST_F(TransportFadeTest, TransportMakesNoClickAtTheTonePeak) {
       {"stopSound", nullptr, [](HalvoWorldClient* c, int32_t id) { c->stopSound(id); }, true},
       {"resumeSound", [](HalvoWorldClient* c, int32_t id) { c->pauseSound(id); },
        [](HalvoWorldClient* c, int32_t id) { c->resumeSound(id); }, false},
+      // The tone restarts at sin(0) = 0: any step left is the old playback's cut.
+      {"playSound while playing", nullptr,
+       [](HalvoWorldClient* c, int32_t id) { c->playSound(id, 1); }, false},
       {"pause", nullptr, [](HalvoWorldClient* c, int32_t) { c->pause(); }, true},
       {"resume", [](HalvoWorldClient* c, int32_t) { c->pause(); },
        [](HalvoWorldClient* c, int32_t) { c->resume(); }, false},
