@@ -5,12 +5,14 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "engine_fixture.h"
 #include "halvo_world_client_builder.h"
+#include "native_asset_loader.h"
 
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
@@ -26,8 +28,11 @@ std::atomic<size_t> refuse_from{0};
 void count() {
   if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
 }
+// A refusal sets errno as the C allocator's own failure does.
 bool refused(size_t size) {
-  return refusing.load(std::memory_order_relaxed) && size >= refuse_from.load();
+  if (!refusing.load(std::memory_order_relaxed) || size < refuse_from.load()) return false;
+  errno = ENOMEM;
+  return true;
 }
 }  // namespace
 
@@ -138,6 +143,9 @@ TEST_F(AllocationTest, OperationsThatCannotAllocateReturnTheirCodes) {
       without_memory(0, [&] { return client_->createSoundChannel("a-longer-sound-name.wav"); }),
       HALVO_REF_ERR_OUT_OF_MEMORY);
   EXPECT_EQ(without_memory(0, [&] { return client_->unloadSoundfile("a-longer-sound-name.wav"); }),
+            HALVO_REF_ERR_OUT_OF_MEMORY);
+  // The asset root (this test's folder, too long a path for the string in place) is kept.
+  EXPECT_EQ(without_memory(0, [&] { return NativeAssetLoader::InitFromJava(nullptr, nullptr); }),
             HALVO_REF_ERR_OUT_OF_MEMORY);
   HalvoWorldClient* fresh = HalvoWorldClientBuilder::createHalvoWorldClient();
   EXPECT_EQ(without_memory(0, [&] { return fresh->init(0); }), 0);
