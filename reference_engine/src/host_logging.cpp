@@ -19,6 +19,9 @@ namespace {
 
 std::mutex file_mutex;
 FILE* log_file = nullptr;  // kept open for the rest of the process once opened
+// The file that could not be opened: its line is written once, not again at every
+// updateTeskLogLevel(). A plain array, so that it is ready before the constructor below runs.
+char failed_path[4096] = "";
 
 char priority_letter(int priority) {
   switch (priority) {
@@ -65,9 +68,10 @@ void install_file_logger() {
   const char* path = std::getenv("HALVO_LOG_FILE");
   if (path == nullptr || *path == '\0') return;
   std::lock_guard<std::mutex> lock(file_mutex);
-  if (log_file != nullptr) return;
+  if (log_file != nullptr || std::strcmp(failed_path, path) == 0) return;
   log_file = std::fopen(path, "ae");
   if (log_file == nullptr) {
+    std::snprintf(failed_path, sizeof failed_path, "%s", path);
     log_error("HALVO_LOG_FILE=%s: cannot open the file (%s); logging to stderr only", path,
               std::strerror(errno));
     return;

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "engine_api.h"
+#include "engine_log.h"
 #include "host_logging.h"
 #include "log_level_text.h"
 
@@ -25,7 +26,11 @@ bool parse_log_level(const char* text, uint32_t* level) {
 
 int32_t updateTeskLogLevel() {
   uint32_t level = 0;
-  if (!halvo_ref::parse_log_level(std::getenv("HALVO_LOG_LEVEL"), &level)) {
+  const char* text = std::getenv("HALVO_LOG_LEVEL");
+  if (!halvo_ref::parse_log_level(text, &level)) {
+    // The library ignores the result, so the line is all a person who mistyped the level sees.
+    halvo_ref::log_error("HALVO_LOG_LEVEL=%s: expected an unsigned decimal; the level stays %u",
+                         text, gHalvoLogLevel);
     return HALVO_REF_ERR_BAD_PARAMETER;
   }
   gHalvoLogLevel = level;

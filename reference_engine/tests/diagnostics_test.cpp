@@ -1,6 +1,6 @@
 // What the engine tells a person: results by name and meaning, log lines that name the cause of
-// a refusal or of a failed init, the live output's line when no sound server answers, and the
-// settings table that the README follows.
+// a refusal or of a failed init, the live output's line when no sound server answers, mistyped
+// log settings, and the settings table that the README follows.
 #include <android/log.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine_fixture.h"
+#include "halvo_log_level.h"
 #include "halvo_reference.h"
 #include "halvo_world_client_builder.h"
 
@@ -204,6 +205,48 @@ TEST_F(InitLogTest, LiveOutputWithoutAServerRendersOnAndSaysSo) {
   const Channels mix = read_wav("out.wav");
   ASSERT_EQ(mix.size(), 2u);
   EXPECT_EQ(mix[0].size(), 3u * kBlock);
+}
+
+// A mistyped log setting is said, once, and the program goes on: the library ignores
+// updateTeskLogLevel()'s result, so the line is all the person sees.
+class LogSettingTest : public AssetFolderTest {
+ protected:
+  void TearDown() override {
+    unsetenv("HALVO_LOG_LEVEL");
+    unsetenv("HALVO_LOG_FILE");
+    updateTeskLogLevel();
+    AssetFolderTest::TearDown();
+  }
+};
+
+TEST_F(LogSettingTest, ALevelThatIsNotANumberIsRefusedAndTheLevelStays) {
+  setenv("HALVO_LOG_LEVEL", "1", 1);
+  ASSERT_EQ(updateTeskLogLevel(), HALVO_REF_OK);
+  for (const char* text : {"abc", "-1", "2x", "4294967296"}) {
+    setenv("HALVO_LOG_LEVEL", text, 1);
+    EngineLines lines;
+    EXPECT_EQ(updateTeskLogLevel(), HALVO_REF_ERR_BAD_PARAMETER) << text;
+    EXPECT_EQ(gHalvoLogLevel, 1u) << text;
+    EXPECT_EQ(lines.take(), std::vector<std::string>{std::string("E HALVO_LOG_LEVEL=") + text +
+                                                     ": expected an unsigned decimal; the level "
+                                                     "stays 1"});
+  }
+  setenv("HALVO_LOG_LEVEL", "99", 1);
+  EXPECT_EQ(updateTeskLogLevel(), HALVO_REF_OK);
+  EXPECT_EQ(gHalvoLogLevel, 99u);
+}
+
+TEST_F(LogSettingTest, ALogFileThatCannotBeOpenedIsSaidOnce) {
+  for (const std::string& path : {folder_, folder_ + "/no/such/folder/run.log"}) {
+    setenv("HALVO_LOG_FILE", path.c_str(), 1);
+    EngineLines lines;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(updateTeskLogLevel(), HALVO_REF_OK);
+    const std::vector<std::string> logged = lines.take();
+    ASSERT_EQ(logged.size(), 1u) << path;
+    EXPECT_EQ(logged[0].rfind("E HALVO_LOG_FILE=" + path + ": cannot open the file (", 0), 0u)
+        << logged[0];
+    EXPECT_NE(logged[0].find("); logging to stderr only"), std::string::npos) << logged[0];
+  }
 }
 
 }  // namespace
