@@ -16,6 +16,10 @@ bool choose_asset_folder(const std::string& asset_dir, const std::string& object
     return true;
   }
   const fs::path object = fs::absolute(object_file, failure);
+  if (fs::is_directory(object, failure)) {
+    *error = "--object " + object_file + ": a folder, not a sound file";
+    return false;
+  }
   if (!fs::is_regular_file(object, failure)) {
     *error = "--object " + object_file + ": no such file here nor under " + assets.string();
     return false;

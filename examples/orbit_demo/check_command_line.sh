@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo as a user meets it: --help lists the knobs, a changed scene never fails a plain run
 # (only --check does, and either way the WAV's path is printed), --no-plot removes an old
-# picture, and a missing or unfit file or a bad setting is reported by code name and cause.
+# picture, a bad command line exits 2 naming the argument at fault, and a missing or unfit file
+# or a bad setting is reported by code name and cause.
 #
 #   check_command_line.sh <orbit_demo> <asset dir> <work dir>
 set -uo pipefail
@@ -26,8 +27,25 @@ run help 0 --help
 for knob in --radius --seconds --no-room --object --out --render --play --no-plot --check; do
   expect help "  $knob"
 done
-run bad_render 2 --render mono
-expect bad_render "--render takes binaural or stereo, not 'mono'"
+# A bad command line exits 2, before anything runs, with a line naming the argument at fault.
+bad_lines=(
+  "--render mono|--render takes binaural or stereo, not 'mono'"
+  "--radius -1|--radius takes metres from 0.01 to 1000, not '-1'"
+  "--radius 0|--radius takes metres from 0.01 to 1000, not '0'"
+  "--radius nan|--radius takes metres from 0.01 to 1000, not 'nan'"
+  "--radius 1e40|--radius takes metres from 0.01 to 1000, not '1e40'"
+  "--seconds 0|--seconds takes 1 to 600, not '0'"
+  "--seconds 700|--seconds takes 1 to 600, not '700'"
+  "--loud|unexpected argument '--loud'"
+)
+for option in --radius --seconds --object --render --out --out-dir --assets; do
+  bad_lines+=("$option|a value must follow '$option'")
+done
+for case in "${bad_lines[@]}"; do
+  read -r -a arguments <<<"${case%%|*}"
+  run bad_line 2 "${arguments[@]}"
+  expect bad_line "${case#*|}"
+done
 
 # A distant object no longer leans clearly to one side: reported, but not an error...
 far=(--radius 1000 --seconds 1 --no-plot --assets "$assets" --out "$work/far.wav")
@@ -54,6 +72,8 @@ expect flat_bed "createSoundfield ambience_ambix.wav: -102 HALVO_REF_ERR_UNSUPPO
 expect flat_bed "create soundfield ambience_ambix.wav: -102 HALVO_REF_ERR_UNSUPPORTED_FILE"
 run no_object 1 --object "$work/none.wav" --no-plot --assets "$assets" --out "$work/x.wav"
 expect no_object "--object $work/none.wav: no such file here nor under"
+run folder_object 1 --object "$work/no_chime" --no-plot --assets "$assets" --out "$work/x.wav"
+expect folder_object "--object $work/no_chime: a folder, not a sound file"
 
 HALVO_OUTPUT_WAV_FORMAT=mp3 run bad_format 1 --seconds 1 --no-plot --assets "$assets" --out "$work/x.wav"
 expect bad_format "init: HALVO_OUTPUT_WAV_FORMAT=mp3: expected float or pcm16"

@@ -16,7 +16,7 @@ void usage(FILE* to, const char* program) {
       "reference engine, to a WAV file and a picture of its levels.\n"
       "\n"
       "scene:\n"
-      "  --radius M        distance of the orbiting object in metres (default 2)\n"
+      "  --radius M        distance of the orbiting object in metres, 0.01..1000 (default 2)\n"
       "  --seconds S       duration of one turn of the orbit, 1..600 (default 8)\n"
       "  --object FILE     sound of the orbiting object, mono or stereo (default\n"
       "                    orbit_noise.wav from the asset folder; any readable file)\n"
@@ -30,11 +30,16 @@ void usage(FILE* to, const char* program) {
       "  --no-plot         no picture (an old one is removed)\n"
       "run:\n"
       "  --assets DIR      folder with the shipped sound files\n"
-      "  --check           exit 1 unless every self-check passes (what CI runs)\n"
+      "  --check           exit 1 unless every self-check passes (what CI runs); a plain\n"
+      "                    run reports a check that does not hold and exits 0\n"
       "  --verbose         open the engine's log gate: the library traces every call\n"
       "  --help            this text\n",
       program);
 }
+
+// The options that take the next argument as their value.
+constexpr const char* kValueOptions[] = {"--radius", "--seconds", "--object", "--render",
+                                         "--out",    "--out-dir", "--assets"};
 
 bool parse_number(const char* text, float low, float high, float* out) {
   char* end = nullptr;
@@ -72,6 +77,9 @@ std::optional<Options> parse_options(int argc, char** argv, const std::string& d
       ++i;
       return true;
     };
+    for (const char* name : kValueOptions) {
+      if (is(name) && value == nullptr) return fail("a value must follow", arg);
+    }
     if (is("--verbose")) {
       options.verbose = true;
     } else if (is("--no-plot")) {
