@@ -20,3 +20,23 @@ foreach(expected IN ITEMS
     message(FATAL_ERROR "halvo-info's output has no match for: ${expected}")
   endif()
 endforeach()
+
+# What rendering the engine would do, judged as the engine judges the variables: a set but
+# empty one counts as its value, not as the default.
+foreach(case IN ITEMS
+    "HALVO_RENDER=foo|rendering: none: HALVO_RENDER=foo is neither binaural nor stereo, so init fails"
+    "HALVO_RENDER=|rendering: none: HALVO_RENDER= is neither binaural nor stereo, so init fails"
+    "HALVO_HRTF=/no/such.sofa|rendering: binaural, HRTF /no/such.sofa \\(MISSING: init fails\\)"
+    "HALVO_HRTF=|rendering: binaural, HRTF  \\(MISSING: init fails\\)"
+    "HALVO_OUTPUT_PULSE=1|rendering: binaural, HRTF /[^ ]+ \\(present\\)")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 setting)
+  list(GET case 1 expected)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=HALVO_RENDER --unset=HALVO_HRTF
+      --unset=HALVO_OUTPUT_PULSE ${setting} ${PROGRAM}
+    OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT out MATCHES "${expected}")
+    message(FATAL_ERROR "halvo-info with ${setting} (exit ${result}) prints:\n${out}\n"
+      "with no match for: ${expected}")
+  endif()
+endforeach()

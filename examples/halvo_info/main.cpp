@@ -37,10 +37,11 @@ const char* current(const char* variable) {
   return value != nullptr ? value : "(unset)";
 }
 
-// The value in force: the environment's, else the table's default.
+// The value in force: the environment's, even empty (the engine takes a set variable as it
+// is), else the table's default.
 std::string in_force(const char* variable) {
   const char* value = std::getenv(variable);
-  if (value != nullptr && *value != '\0') return value;
+  if (value != nullptr) return value;
   for (int32_t i = 0; i < halvo_ref_setting_count(); ++i) {
     const HalvoRefSetting* setting = halvo_ref_setting(i);
     if (std::strcmp(setting->name, variable) == 0) return setting->default_value;
@@ -84,9 +85,12 @@ int main(int argc, char** argv) {
     std::error_code error;
     const bool present = std::filesystem::is_regular_file(hrtf, error);
     std::printf("rendering: binaural, HRTF %s (%s)\n", hrtf.c_str(),
-                present ? "present" : "MISSING");
+                present ? "present" : "MISSING: init fails");
+  } else if (render == "stereo") {
+    std::printf("rendering: stereo, no HRTF\n");
   } else {
-    std::printf("rendering: %s, no HRTF\n", render.c_str());
+    std::printf("rendering: none: HALVO_RENDER=%s is neither binaural nor stereo, so init fails\n",
+                render.c_str());
   }
   return 0;
 }
