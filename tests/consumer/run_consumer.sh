@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built tree into a fresh prefix, then builds small consumers against that prefix
 # alone, as an app's build would (CMake package: a C and a C++ program; pkg-config: a C program),
-# and runs them. Nothing may come from the build or source tree: no LD_LIBRARY_PATH, no
+# and runs them, then moves the prefix and does it again. Nothing may come from the build or
+# source tree: no LD_LIBRARY_PATH, no
 # -rpath-link, no JAVA_HOME (the package finds the JDK itself), and no run path into the trees.
 # Usage: run_consumer.sh <build dir> <C compiler> <C++ compiler>
 set -euo pipefail
@@ -47,6 +48,29 @@ for program in cmake-consumer/c_consumer cmake-consumer/cxx_consumer pkg-config-
   run_in "$work/run" "$work/$program"
 done
 
+# A prefix moved elsewhere serves new builds: the CMake package and the .pc files find it from
+# their own place. (A program built before the move keeps its run path to the old place.)
+moved=$work/moved-prefix
+mv "$prefix" "$moved"
+if grep -rlF "$prefix" "$moved"/lib*/cmake "$moved"/lib*/pkgconfig; then
+  fail "the installed package names the place it was installed to (files above)"
+fi
+cmake -S "$here/project" -B "$work/moved-consumer" -G Ninja \
+  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$moved" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/moved-configure.log" 2>&1 ||
+  { cat "$work/moved-configure.log" >&2; fail "the CMake consumer does not configure there"; }
+cmake --build "$work/moved-consumer" >"$work/moved-build.log" 2>&1 ||
+  { cat "$work/moved-build.log" >&2; fail "the CMake consumer does not build there"; }
+export PKG_CONFIG_PATH=$moved/lib/pkgconfig
+read -r -a pc_flags <<<"$(pkg-config --cflags --libs vexa_audio halvo_reference)"
+"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/project/consumer.c" "${pc_flags[@]}" \
+  -o "$work/moved-pkg-config-consumer"
+for program in moved-consumer/c_consumer moved-consumer/cxx_consumer moved-pkg-config-consumer; do
+  expect_loaded_from "$work/$program" libhalvo_client.so "$moved/lib"
+  expect_loaded_from "$work/$program" libhalvo.so "$moved/lib"
+  run_in "$work/run" "$work/$program"
+done
+
 # The client component alone, as a device build installs it, carries no engine and offers none.
 client_prefix=$work/client-prefix
 cmake --install "$build" --prefix "$client_prefix" --component halvo_client >"$work/install-client.log"
@@ -64,4 +88,5 @@ if cmake -S "$here/project" -B "$work/client-only-consumer" -G Ninja \
 fi
 grep -q halvo_reference "$work/client-only.log" ||
   { cat "$work/client-only.log" >&2; fail "the missing component is not named"; }
-echo "consumers built against $prefix alone ran against its reference engine"
+echo "consumers built against $prefix alone, and again once it had moved to $moved," \
+  "ran against its reference engine"
