@@ -67,6 +67,9 @@ cp "$assets"/*.wav "$work/no_chime/" && rm "$work/no_chime/chime.wav"
 cp "$assets"/*.wav "$work/flat_bed/" && cp "$assets/orbit_noise.wav" "$work/flat_bed/ambience_ambix.wav"
 run no_chime 1 --seconds 1 --no-plot --assets "$work/no_chime" --out "$work/x.wav"
 expect no_chime "preload chime.wav: -101 HALVO_REF_ERR_UNKNOWN_FILE (no such file under $work/no_chime)"
+# The report and the log keep their order in one file: the scene is announced before it fails.
+grep -A1000 -F "orbit_demo: orbit_noise.wav, binaural rendering" "$work/no_chime.out" |
+  grep -qF "orbit_demo: preload chime.wav: -101" || fail "no_chime: the failure comes before the scene"
 run flat_bed 1 --seconds 1 --no-plot --assets "$work/flat_bed" --out "$work/x.wav"
 expect flat_bed "createSoundfield ambience_ambix.wav: -102 HALVO_REF_ERR_UNSUPPORTED_FILE (soundfield needs a 4-channel file, got 1)"
 expect flat_bed "create soundfield ambience_ambix.wav: -102 HALVO_REF_ERR_UNSUPPORTED_FILE"

@@ -105,6 +105,9 @@ bool draw(const StereoRecording& recording, const SceneResult& scene, bool room,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Line by line even into a pipe or a file, so that the report keeps its place among the
+  // engine's log lines on stderr.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   int exit_code = 0;
   const std::optional<Options> options = parse_options(argc, argv, VEXA_DEMO_ASSET_DIR, &exit_code);
   if (!options) return exit_code;
