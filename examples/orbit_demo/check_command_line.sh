@@ -22,6 +22,9 @@ run() {
 expect() {  # expect <name> <fixed text>
   grep -qF -- "$2" "$work/$1.out" || fail "$1: no line with: $2"
 }
+expect_not() {  # expect_not <name> <fixed text>
+  ! grep -qF -- "$2" "$work/$1.out" || fail "$1: a line with: $2"
+}
 
 run help 0 --help
 for knob in --radius --seconds --no-room --object --out --render --play --no-plot --check; do
@@ -73,6 +76,10 @@ grep -A1000 -F "orbit_demo: orbit_noise.wav, binaural rendering" "$work/no_chime
 run flat_bed 1 --seconds 1 --no-plot --assets "$work/flat_bed" --out "$work/x.wav"
 expect flat_bed "createSoundfield ambience_ambix.wav: -102 HALVO_REF_ERR_UNSUPPORTED_FILE (soundfield needs a 4-channel file, got 1)"
 expect flat_bed "create soundfield ambience_ambix.wav: -102 HALVO_REF_ERR_UNSUPPORTED_FILE"
+# Cleaning up unloads only what was loaded, once: no refusal for the engine to log.
+expect_not no_chime "unloadSoundfile"
+run chime_object 0 --object chime.wav --seconds 1 --no-plot --assets "$assets" --out "$work/x.wav"
+expect_not chime_object "unloadSoundfile"
 run no_object 1 --object "$work/none.wav" --no-plot --assets "$assets" --out "$work/x.wav"
 expect no_object "--object $work/none.wav: no such file here nor under"
 run folder_object 1 --object "$work/no_chime" --no-plot --assets "$assets" --out "$work/x.wav"

@@ -1,5 +1,6 @@
 #include "scene_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -55,14 +56,20 @@ struct Sources {
   int32_t object = -1;
   int32_t soundfield = -1;
   int32_t channel = -1;
+  // The files preloaded, each once: only these are unloaded, so that a scene that stopped early,
+  // or an object that is also the bed or the chime, leaves no unload for the engine to refuse.
+  std::vector<std::string> loaded;
 };
 
 bool start_sources(vexa_audio_context_* context, const OrbitScript& script,
                    const SceneSettings& settings, Calls& calls, Sources* sources) {
   const char* object_file = settings.object_file.c_str();
   for (const char* file : {object_file, kSoundfieldFile, kChannelFile}) {
+    if (std::find(sources->loaded.begin(), sources->loaded.end(), file) != sources->loaded.end())
+      continue;
     const int32_t loaded = vexa_audio_preload_soundfile(context, file);
     if (!calls.file("preload", file, loaded, loaded == VEXA_OK)) return false;
+    sources->loaded.push_back(file);
   }
   sources->object = vexa_audio_create_sound_object(context, object_file);
   if (!calls.file("create sound object", object_file, sources->object, sources->object >= 0))
@@ -185,13 +192,12 @@ bool run_orbit(vexa_audio_context_* context, const OrbitScript& script,
          calls.expect(chime_playing == 0, "one-shot chime ended", chime_playing);
 }
 
-void stop_and_unload(vexa_audio_context_* context, const SceneSettings& settings,
-                     const Sources& sources, Calls& calls) {
+void stop_and_unload(vexa_audio_context_* context, const Sources& sources, Calls& calls) {
   for (int32_t id : {sources.object, sources.soundfield, sources.channel}) {
     if (id >= 0) calls.ok("stop", vexa_audio_stop_sound(context, id));
   }
-  for (const char* file : {settings.object_file.c_str(), kSoundfieldFile, kChannelFile}) {
-    const int32_t unloaded = vexa_audio_unload_soundfile(context, file);
+  for (const std::string& file : sources.loaded) {
+    const int32_t unloaded = vexa_audio_unload_soundfile(context, file.c_str());
     calls.file("unload", file, unloaded, unloaded == VEXA_OK);
   }
 }
@@ -223,7 +229,7 @@ SceneResult run_scene(const OrbitScript& script, const SceneSettings& settings) 
       run_orbit(context, script, settings, sources, calls, &result)) {
     calls.ok("rendering delay", vexa_audio_get_rendering_delay(context, &result.rendering_delay));
   }
-  stop_and_unload(context, settings, sources, calls);
+  stop_and_unload(context, sources, calls);
   // The engine finishes the output file when the context goes away.
   calls.ok("destroy", vexa_audio_destroy(&context));
   return result;
