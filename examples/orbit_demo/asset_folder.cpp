@@ -1,5 +1,9 @@
 #include "asset_folder.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -8,11 +12,11 @@ namespace orbit_demo {
 namespace fs = std::filesystem;
 
 bool choose_asset_folder(const std::string& asset_dir, const std::string& object_file,
-                         const std::string& staging_dir, AssetFolder* folder, std::string* error) {
+                         AssetFolder* folder, std::string* error) {
   std::error_code failure;
   const fs::path assets = fs::absolute(asset_dir, failure);
   if (fs::path(object_file).is_relative() && fs::is_regular_file(assets / object_file, failure)) {
-    *folder = {assets.string(), object_file};
+    *folder = {assets.string(), object_file, {}};
     return true;
   }
   const fs::path object = fs::absolute(object_file, failure);
@@ -24,9 +28,16 @@ bool choose_asset_folder(const std::string& asset_dir, const std::string& object
     *error = "--object " + object_file + ": no such file here nor under " + assets.string();
     return false;
   }
-  const fs::path staging = fs::absolute(staging_dir, failure);
-  fs::remove_all(staging, failure);
-  fs::create_directories(staging, failure);
+  // A folder no one else has: nothing of the user's is ever replaced or removed.
+  const fs::path temporary = fs::temp_directory_path(failure);
+  std::string pattern = (temporary / "orbit_demo_assets.XXXXXX").string();
+  if (failure || ::mkdtemp(pattern.data()) == nullptr) {
+    *error = "cannot make a folder for the asset links under " + temporary.string() + ": " +
+             (failure ? failure.message() : std::string(std::strerror(errno)));
+    return false;
+  }
+  const fs::path staging = pattern;
+  folder->staging = staging.string();
   for (const fs::directory_entry& entry : fs::directory_iterator(assets, failure)) {
     fs::create_symlink(entry.path(), staging / entry.path().filename(), failure);
   }
@@ -37,8 +48,15 @@ bool choose_asset_folder(const std::string& asset_dir, const std::string& object
     *error = "cannot prepare the asset folder " + staging.string() + ": " + failure.message();
     return false;
   }
-  *folder = {staging.string(), name.string()};
+  folder->root = staging.string();
+  folder->object_name = name.string();
   return true;
+}
+
+StagedAssets::~StagedAssets() {
+  if (staging_.empty()) return;
+  std::error_code failure;
+  fs::remove_all(staging_, failure);  // links only: remove_all does not follow them
 }
 
 }  // namespace orbit_demo

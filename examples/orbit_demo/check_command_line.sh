@@ -85,6 +85,16 @@ expect no_object "--object $work/none.wav: no such file here nor under"
 run folder_object 1 --object "$work/no_chime" --no-plot --assets "$assets" --out "$work/x.wav"
 expect folder_object "--object $work/no_chime: a folder, not a sound file"
 
+# A user's own object from elsewhere is linked beside the assets in a folder of the run's own,
+# gone afterwards; a folder of the user's beside the WAV is never touched.
+mkdir -p "$work/own/orbit_demo_assets" "$work/tmp" && touch "$work/own/orbit_demo_assets/keep.txt"
+cp "$assets/orbit_noise.wav" "$work/own/my_sound.wav"
+TMPDIR=$work/tmp run own_object 0 --object "$work/own/my_sound.wav" --seconds 1 --no-plot \
+  --assets "$assets" --out "$work/own/own.wav"
+expect own_object "orbit_demo: my_sound.wav, binaural rendering"
+[ -e "$work/own/orbit_demo_assets/keep.txt" ] || fail "own_object: the user's folder was emptied"
+[ -z "$(ls -A "$work/tmp")" ] || fail "own_object: the links' folder is left in \$TMPDIR"
+
 HALVO_OUTPUT_WAV_FORMAT=mp3 run bad_format 1 --seconds 1 --no-plot --assets "$assets" --out "$work/x.wav"
 expect bad_format "init: HALVO_OUTPUT_WAV_FORMAT=mp3: expected float or pcm16"
 

@@ -129,8 +129,10 @@ int main(int argc, char** argv) {
 
   std::string error;
   AssetFolder assets;
-  if (!choose_asset_folder(options->asset_dir, options->object_file,
-                           (wav.parent_path() / "orbit_demo_assets").string(), &assets, &error) ||
+  const bool chosen =
+      choose_asset_folder(options->asset_dir, options->object_file, &assets, &error);
+  const StagedAssets staged(assets);
+  if (!chosen ||
       !prepare_engine({assets.root, wav_path, options->render, options->play, options->verbose},
                       &error)) {
     std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
