@@ -1,11 +1,13 @@
 #include "hrtf_set.h"
 
+#include <fcntl.h>
 #include <mysofa.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -69,12 +71,15 @@ bool sofa_direction(const float position[3], Vec3* out) {
 }
 
 bool load_hrtf_set(const std::string& path, HrtfSet* set, std::string* error) {
-  // libmysofa reports a missing file only as a generic error: ask the system first.
-  if (FILE* probe = std::fopen(path.c_str(), "rb")) {
-    std::fclose(probe);
-  } else {
-    return fail(error, std::string("cannot open: ") + std::strerror(errno));
-  }
+  // libmysofa reports a missing file only as a generic error: ask the system first. Without
+  // blocking, and only a regular file: opening a pipe would wait for a writer, holding init
+  // (and the design cache's lock) forever.
+  const int probe = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (probe < 0) return fail(error, std::string("cannot open: ") + std::strerror(errno));
+  struct stat status;
+  const bool regular = fstat(probe, &status) == 0 && S_ISREG(status.st_mode);
+  close(probe);
+  if (!regular) return fail(error, "not a regular file");
   int code = MYSOFA_OK;
   std::unique_ptr<MYSOFA_HRTF, HrtfDeleter> hrtf(mysofa_load(path.c_str(), &code));
   if (!hrtf || code != MYSOFA_OK) return fail(error, mysofa_reason(code));

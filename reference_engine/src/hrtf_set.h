@@ -19,8 +19,9 @@ struct HrtfSet {
 // ambisonic axes (the same axes); false for the origin or a non-finite position.
 bool sofa_direction(const float position[3], Vec3* out);
 
-// Reads `path` into *set. False, with the reason in *error, for a file that cannot be opened,
-// is not a SOFA HRIR file libmysofa reads, or holds no usable responses.
+// Reads `path` into *set. False, with the reason in *error, for a path that cannot be opened or
+// is not a regular file (a pipe is refused without waiting for a writer), is not a SOFA HRIR
+// file libmysofa reads, or holds no usable responses.
 bool load_hrtf_set(const std::string& path, HrtfSet* set, std::string* error);
 
 }  // namespace halvo_ref

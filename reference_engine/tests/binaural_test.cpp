@@ -4,11 +4,17 @@
 // soundfields and the room take the same path, sound channels stay head-locked stereo, every
 // block size renders, and the knobs that choose the mode and the HRTF fail init clearly.
 #include <android/log.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine_fixture.h"
@@ -271,19 +277,43 @@ TEST_F(RenderModeTest, TheModeIsBinauralOrStereo) {
 TEST_F(RenderModeTest, AnHrtfFileThatCannotBeUsedFailsInitNamingItAndWhy) {
   std::ofstream("garbage.sofa") << std::string(4096, 'x');
   std::ofstream("empty.sofa");
+  std::string kemar;
+  {
+    std::ifstream file(HALVO_REF_DEFAULT_HRTF_PATH, std::ios::binary);
+    kemar.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(kemar.size(), 100000u);
+  std::ofstream("cut_in_header.sofa", std::ios::binary) << kemar.substr(0, 100);
+  std::ofstream("cut_in_data.sofa", std::ios::binary) << kemar.substr(0, kemar.size() / 2);
+  std::ofstream("cut_last_byte.sofa", std::ios::binary) << kemar.substr(0, kemar.size() - 1);
+  ASSERT_EQ(mkdir("folder.sofa", 0700), 0);
+  ASSERT_EQ(mkfifo("pipe.sofa", 0600), 0);
+  // A writer that keeps opening and closing the pipe, so that an engine waiting for one reads
+  // an empty file instead of waiting forever; it is released through a reader of its own.
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    while (!done) close(open("pipe.sofa", O_WRONLY));
+  });
   struct Case {
     const char* file;
     const char* reason;
   };
-  const Case cases[] = {{"no_such.sofa", "cannot open"},
-                        {"empty.sofa", "not a SOFA"},
-                        {"garbage.sofa", "not a SOFA"}};
+  const Case cases[] = {
+      {"no_such.sofa", "cannot open"},       {"empty.sofa", "not a SOFA"},
+      {"garbage.sofa", "not a SOFA"},        {"cut_in_header.sofa", "unsupported SOFA format"},
+      {"cut_in_data.sofa", "not a SOFA"},    {"cut_last_byte.sofa", "not a SOFA"},
+      {"folder.sofa", "not a regular file"}, {"pipe.sofa", "not a regular file"},
+  };
   for (const Case& c : cases) {
     setenv("HALVO_HRTF", c.file, 1);
     EXPECT_EQ(init(), 0) << c.file;
     EXPECT_TRUE(logged(std::string(c.file) + ": " + c.reason))
         << c.file << ": " << (lines_.empty() ? "(no line)" : lines_.back());
   }
+  done = true;
+  const int reader = open("pipe.sofa", O_RDONLY | O_NONBLOCK);
+  writer.join();
+  close(reader);
   // Stereo mode reads no HRTF.
   setenv("HALVO_RENDER", "stereo", 1);
   EXPECT_EQ(init(), 1);
