@@ -33,7 +33,9 @@ int32_t updateTeskLogLevel() {
                          text, gHalvoLogLevel);
     return HALVO_REF_ERR_BAD_PARAMETER;
   }
-  gHalvoLogLevel = level;
+  // The library reads the level with relaxed atomic loads from any thread, and contexts may be
+  // created on several threads at once: the store is atomic too.
+  __atomic_store_n(&gHalvoLogLevel, level, __ATOMIC_RELAXED);
   halvo_ref::configure_host_logging(level);
   return HALVO_REF_OK;
 }

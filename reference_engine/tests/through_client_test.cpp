@@ -2,7 +2,9 @@
 // reach a real engine and the scene is heard.
 #include <dlfcn.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "engine_fixture.h"
 #include "vexa_audio.h"
@@ -78,6 +80,34 @@ TEST_F(ThroughClientTest, ASecondContextCannotTakeALiveRecording) {
   ASSERT_EQ(vexa_audio_update(first), 0);
   EXPECT_EQ(vexa_audio_destroy(&first), 0);
   EXPECT_EQ(read_wav("shared.wav")[0].size(), 2u * kBlock);
+}
+
+// Two contexts created and rendered binaurally on two threads at once: each creation re-reads
+// the engine's log level and the first ones share the decoder's design, which must not race
+// (ThreadSanitizer builds judge that) and must leave both contexts rendering.
+TEST_F(ThroughClientTest, TwoContextsRenderOnTwoThreadsAtOnce) {
+  write_wav("tone.wav", 48000, {sine(4800, 480, 48000)});
+  std::atomic<int> failures{0};
+  const auto render = [&](float side) {
+    vexa_audio_context_* context = vexa_audio_create(nullptr, nullptr, 0, 0);
+    if (context == nullptr) {
+      ++failures;
+      return;
+    }
+    const int32_t id = vexa_audio_create_sound_object(context, "tone.wav");
+    failures += id < 0;
+    failures += vexa_audio_set_sound_object_position(context, id, side, 0, 0) != 0;
+    failures += vexa_audio_play_sound(context, id, 1) != 0;
+    for (int frame = 0; frame < 60; ++frame) {
+      failures += vexa_audio_set_head_rotation(context, 0, 0.01f * float(frame), 0, 1) != 0;
+      failures += vexa_audio_update(context) != 0;
+    }
+    failures += vexa_audio_destroy(&context) != 0;
+  };
+  std::thread left(render, -2.0f), right(render, 2.0f);
+  left.join();
+  right.join();
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
