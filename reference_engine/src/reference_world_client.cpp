@@ -1,6 +1,7 @@
 #include "reference_world_client.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -255,8 +256,15 @@ int32_t ReferenceWorldClient::setSoundObjectDistanceRolloffModel(int32_t id, int
                                                                  float min_distance,
                                                                  float max_distance) {
   return with_source(__func__, id, SourceKind::kObject, [&](Source& source) {
-    const Rolloff rolloff{model, min_distance, max_distance};
+    Rolloff rolloff{model, min_distance, max_distance};
     if (!valid_rolloff(rolloff)) return HALVO_REF_ERR_BAD_PARAMETER;
+    // update() flushes subnormal floats to zero, where the inverse law at the minimum would be
+    // 0 / 0: a distance below the smallest normal float is taken as that float.
+    const auto normal = [](float distance) {
+      return distance > 0 && distance < FLT_MIN ? FLT_MIN : distance;
+    };
+    rolloff.min_distance = normal(rolloff.min_distance);
+    rolloff.max_distance = normal(rolloff.max_distance);
     source.rolloff = rolloff;
     return HALVO_REF_OK;
   });

@@ -79,11 +79,20 @@ TEST_F(ExtremeValueTest, ExtremeFiniteValuesRenderFiniteAndLeaveTheRoomWorking) 
          return c->setSoundObjectDistanceRolloffModel(id, HALVO_REF_ROLLOFF_LOGARITHMIC, 1e-45f,
                                                       kHuge);
        }},
+      {"source 1e-30 m from the head, inverse law from a subnormal minimum",
+       [](HalvoWorldClient* c, int32_t id) {
+         return c->setSoundObjectPosition(id, 0, 1e-30f, 0) |
+                c->setSoundObjectDistanceRolloffModel(id, HALVO_REF_ROLLOFF_LOGARITHMIC, 1e-45f,
+                                                      1e-45f);
+       }},
+      {"quaternion of norm just above the smallest taken",
+       [](HalvoWorldClient* c, int32_t) { return c->setHeadRotation(6e-7f, 0, 6e-7f, 6e-7f); }},
       {"linear law over 0..huge",
        [](HalvoWorldClient* c, int32_t id) {
          return c->setSoundObjectDistanceRolloffModel(id, HALVO_REF_ROLLOFF_LINEAR, 0, kHuge);
        }},
   };
+  take_engine_log();
   for (const Case& c : cases) {
     restart();
     const int32_t id = playing_object(sine(48000, 300, 48000));
@@ -105,6 +114,10 @@ TEST_F(ExtremeValueTest, ExtremeFiniteValuesRenderFiniteAndLeaveTheRoomWorking) 
     ASSERT_EQ(client_->stopSound(id), 0);
     const Stereo mix = render(12);
     expect_finite(mix, c.what);
+    // Finite by rendering, not by the last line's silencing of a non-finite block.
+    for (const std::string& line : take_engine_log()) {
+      EXPECT_EQ(line.find("not finite"), std::string::npos) << c.what << ": " << line;
+    }
     EXPECT_GT(energy(mix.left, 61 * kBlock, 72 * kBlock), 1e-4) << c.what << ": no tail after";
   }
 }
