@@ -1,10 +1,38 @@
 #include "binaural_filter_cache.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <map>
 #include <mutex>
 
 namespace halvo_ref {
+namespace {
+
+// The file `path` names now: its canonical path (the same relative name in another directory
+// is another file, a link is its target), and its identity, size and modification time (a file
+// replaced or rewritten since it was designed is read again).
+bool file_key(const std::string& path, std::string* canonical, std::string* key,
+              std::string* error) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  struct stat status;
+  if (resolved == nullptr || stat(resolved, &status) != 0) {
+    *error = std::string("cannot open: ") + std::strerror(errno);
+    std::free(resolved);
+    return false;
+  }
+  *canonical = resolved;
+  std::free(resolved);
+  *key = *canonical + '\n' + std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) +
+         ':' + std::to_string(status.st_size) + ':' + std::to_string(status.st_mtim.tv_sec) + '.' +
+         std::to_string(status.st_mtim.tv_nsec);
+  return true;
+}
+
+}  // namespace
 
 std::shared_ptr<const BinauralFilters> binaural_filters_for(const std::string& path,
                                                             std::string* error) {
@@ -12,13 +40,15 @@ std::shared_ptr<const BinauralFilters> binaural_filters_for(const std::string& p
   static std::map<std::string, std::shared_ptr<const BinauralFilters>> designs;
   std::lock_guard<std::mutex> lock(mutex);
   try {
-    auto found = designs.find(path);
+    std::string canonical, key;
+    if (!file_key(path, &canonical, &key, error)) return nullptr;
+    auto found = designs.find(key);
     if (found != designs.end()) return found->second;
     HrtfSet set;
-    if (!load_hrtf_set(path, &set, error)) return nullptr;
+    if (!load_hrtf_set(canonical, &set, error)) return nullptr;
     auto filters = std::make_shared<BinauralFilters>();
     if (!design_binaural_filters(set, filters.get(), error)) return nullptr;
-    designs.emplace(path, filters);
+    designs.emplace(key, filters);
     return filters;
   } catch (const std::exception& e) {
     *error = std::string("cannot design the decoder: ") + e.what();

@@ -10,8 +10,10 @@
 
 namespace halvo_ref {
 
-// The decoder designed from `path`, or null with the reason in *error (any failure, including
-// running out of memory, ends here and is not kept: a later call tries again).
+// The decoder designed from the file `path` names now (a relative name from the current
+// directory; a file changed on disk since is designed again), or null with the reason in
+// *error (any failure, including running out of memory, ends here and is not kept: a later
+// call tries again).
 std::shared_ptr<const BinauralFilters> binaural_filters_for(const std::string& path,
                                                             std::string* error);
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -320,6 +321,30 @@ TEST_F(RenderModeTest, AnHrtfFileThatCannotBeUsedFailsInitNamingItAndWhy) {
   unsetenv("HALVO_RENDER");
   setenv("HALVO_HRTF", HALVO_REF_DEFAULT_HRTF_PATH, 1);
   EXPECT_EQ(init(), 1);
+}
+
+// Each init reads the file the name stands for then, not the one an earlier init designed:
+// the same relative name in another directory, and the file rewritten or removed.
+TEST_F(RenderModeTest, AnHrtfIsTheFileTheNameNamesAtEachInit) {
+  std::filesystem::copy_file(HALVO_REF_DEFAULT_HRTF_PATH, "mine.sofa");
+  std::filesystem::create_symlink("mine.sofa", "link.sofa");
+  std::filesystem::create_directory("other");
+  std::ofstream("other/mine.sofa") << std::string(4096, 'x');
+  setenv("HALVO_HRTF", "mine.sofa", 1);
+  EXPECT_EQ(init(), 1);
+  setenv("HALVO_HRTF", "link.sofa", 1);
+  EXPECT_EQ(init(), 1);
+  setenv("HALVO_HRTF", "mine.sofa", 1);
+  std::filesystem::current_path("other");
+  EXPECT_EQ(init(), 0);
+  EXPECT_TRUE(logged("mine.sofa: not a SOFA")) << (lines_.empty() ? "(no line)" : lines_.back());
+  std::filesystem::current_path("..");
+  std::ofstream("mine.sofa", std::ios::trunc);
+  EXPECT_EQ(init(), 0);
+  EXPECT_TRUE(logged("mine.sofa: not a SOFA")) << (lines_.empty() ? "(no line)" : lines_.back());
+  std::filesystem::remove("mine.sofa");
+  EXPECT_EQ(init(), 0);
+  EXPECT_TRUE(logged("mine.sofa: cannot open")) << (lines_.empty() ? "(no line)" : lines_.back());
 }
 
 }  // namespace
