@@ -30,11 +30,11 @@ int32_t updateTeskLogLevel() {
   if (!halvo_ref::parse_log_level(text, &level)) {
     // The library ignores the result, so the line is all a person who mistyped the level sees.
     halvo_ref::log_error("HALVO_LOG_LEVEL=%s: expected an unsigned decimal; the level stays %u",
-                         text, gHalvoLogLevel);
+                         text, __atomic_load_n(&gHalvoLogLevel, __ATOMIC_RELAXED));
     return HALVO_REF_ERR_BAD_PARAMETER;
   }
   // The library reads the level with relaxed atomic loads from any thread, and contexts may be
-  // created on several threads at once: the store is atomic too.
+  // created on several threads at once: the engine's own accesses are atomic too.
   __atomic_store_n(&gHalvoLogLevel, level, __ATOMIC_RELAXED);
   halvo_ref::configure_host_logging(level);
   return HALVO_REF_OK;
