@@ -391,7 +391,8 @@ void ReferenceWorldClient::configure_reverb() {
 
 int32_t ReferenceWorldClient::getRenderingDelay() {
   Lock lock(mutex_);
-  return config_.frames_per_update;
+  // One update's block, and the binaural decoder's own lag where the block has no partition.
+  return config_.frames_per_update + (binaural_ ? binaural_->latency() : 0);
 }
 
 int32_t ReferenceWorldClient::update() {

@@ -211,10 +211,17 @@ TEST_F(BinauralTest, TheRoomAddsItsTailAfterTheDecodedSound) {
 TEST_F(BinauralTest, EveryBlockSizeRenders) {
   // 60 and 1000 updates a second split into whole partitions; 7 (6857 samples) does not, and
   // the convolution then lags by one partition.
-  for (const char* fps : {"60", "1000", "7"}) {
+  struct Case {
+    const char* fps;
+    int block, lag;
+  };
+  for (const Case& c : {Case{"60", 800, 0}, Case{"1000", 48, 0}, Case{"7", 6857, 256}}) {
+    const char* fps = c.fps;
     setenv("HALVO_FRAMES_PER_SECOND", fps, 1);
     restart();
-    const int block = client_->getRenderingDelay();
+    const int block = c.block;
+    // The delay an app synchronises with: the block, and the decoder's lag.
+    EXPECT_EQ(client_->getRenderingDelay(), c.block + c.lag) << fps;
     const int32_t id = playing_object(noise(48000));
     ASSERT_EQ(client_->setSoundObjectPosition(id, -2, 0, 0), HALVO_REF_OK);
     const int updates = 1 + 14400 / block;

@@ -166,7 +166,9 @@ TEST_F(LifecycleTest, FramesPerSecondAndSampleFormatShapeTheWav) {
   setenv("HALVO_FRAMES_PER_SECOND", "90", 1);
   HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
   ASSERT_NE(client->init(0), 0);
-  EXPECT_EQ(client->getRenderingDelay(), 533);
+  // 533 samples an update; binaural (the default), 533 = 13 x 41 has no partition to split
+  // into, and the decoder's 256-sample lag is part of the delay.
+  EXPECT_EQ(client->getRenderingDelay(), 533 + 256);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(client->update(), HALVO_REF_OK);
   delete client;
   SF_INFO info{};

@@ -77,7 +77,13 @@ recorder=$next_recorder
 HALVO_OUTPUT_PULSE=halvo_null "$demo" --play --check --seconds 2 --no-plot --assets "$assets" --out "$work/stalled.wav" \
   >"$work/stalled.log" 2>&1 &
 stalled=$!
-sleep 1
+# Stopped once it plays (a loaded machine may take a while to design the HRTF's decoder first):
+# half a second after init has said so.
+for _ in $(seq 200); do
+  grep -q "playing live on halvo_null" "$work/stalled.log" && break
+  sleep 0.1
+done
+sleep 0.5
 kill -STOP "$stalled"
 sleep 0.3
 kill -CONT "$stalled"
