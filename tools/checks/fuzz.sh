@@ -22,7 +22,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 # run_fuzzer <target> <committed corpus folder> [seconds [libFuzzer flags...]]: builds the target
-# and runs it. The fuzzers move into their own asset folders at start-up, so reproducers are sent
+# (a no-op once built) and runs it. The fuzzers move into their own asset folders at start-up, so reproducers are sent
 # to the scratch folder by an absolute prefix; they are printed as base64.
 run_fuzzer() {
   local target=$1 corpus=$2 time=${3:-$seconds} log=$fuzz_build/$1.log status=0 reproducer
@@ -45,6 +45,14 @@ run_fuzzer() {
     "no crash, leak or timeout"
 }
 
-run_fuzzer api_sequence_fuzzer "$top/fuzz/corpus"
+# Both built first, then run side by side: each fuzzer is one process on one core.
+cmake --build "$fuzz_build" -j "$jobs" --target api_sequence_fuzzer sound_file_fuzzer
+run_fuzzer api_sequence_fuzzer "$top/fuzz/corpus" &
+api_fuzzer=$!
 # The decoder under a memory limit: its inputs decode with a 64 MiB cap (set by the fuzzer).
-run_fuzzer sound_file_fuzzer "$top/fuzz/sound_corpus" "${SOUND_FUZZ_SECONDS:-30}" -malloc_limit_mb=96
+run_fuzzer sound_file_fuzzer "$top/fuzz/sound_corpus" "${SOUND_FUZZ_SECONDS:-30}" -malloc_limit_mb=96 &
+sound_fuzzer=$!
+status=0
+wait "$api_fuzzer" || status=1
+wait "$sound_fuzzer" || status=1
+exit "$status"
