@@ -29,24 +29,30 @@ for library in "$prefix"/lib/*.so; do
   expect_no_paths_into "$library" "$source_top" "$build"
 done
 
-cmake -S "$here/project" -B "$work/cmake-consumer" -G Ninja \
-  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/configure.log" 2>&1 ||
-  { cat "$work/configure.log" >&2; fail "the CMake consumer does not configure"; }
-cmake --build "$work/cmake-consumer" >"$work/build.log" 2>&1 ||
-  { cat "$work/build.log" >&2; fail "the CMake consumer does not build"; }
-
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-read -r -a pc_flags <<<"$(pkg-config --cflags --libs vexa_audio halvo_reference)"
-"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/project/consumer.c" "${pc_flags[@]}" \
-  -o "$work/pkg-config-consumer"
-
-for program in cmake-consumer/c_consumer cmake-consumer/cxx_consumer pkg-config-consumer; do
-  expect_no_paths_into "$work/$program" "$source_top" "$build"
-  expect_loaded_from "$work/$program" libhalvo_client.so "$prefix/lib"
-  expect_loaded_from "$work/$program" libhalvo.so "$prefix/lib"
-  run_in "$work/run" "$work/$program"
-done
+# build_and_run_consumers <prefix> <name>: the CMake consumers (C and C++) and the pkg-config
+# one, built against the prefix alone into $work/<name>-*, must load the client and the engine
+# from it and run.
+build_and_run_consumers() {
+  local from=$1 name=$2 program
+  cmake -S "$here/project" -B "$work/$name-cmake" -G Ninja \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$from" \
+    -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/$name-configure.log" 2>&1 ||
+    { cat "$work/$name-configure.log" >&2; fail "the CMake consumer does not configure: $from"; }
+  cmake --build "$work/$name-cmake" >"$work/$name-build.log" 2>&1 ||
+    { cat "$work/$name-build.log" >&2; fail "the CMake consumer does not build against $from"; }
+  local pc_text pc_flags
+  pc_text=$(PKG_CONFIG_PATH=$from/lib/pkgconfig pkg-config --cflags --libs vexa_audio halvo_reference)
+  read -r -a pc_flags <<<"$pc_text"
+  "$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/project/consumer.c" "${pc_flags[@]}" \
+    -o "$work/$name-pkg-config"
+  for program in "$name-cmake/c_consumer" "$name-cmake/cxx_consumer" "$name-pkg-config"; do
+    expect_no_paths_into "$work/$program" "$source_top" "$build"
+    expect_loaded_from "$work/$program" libhalvo_client.so "$from/lib"
+    expect_loaded_from "$work/$program" libhalvo.so "$from/lib"
+    run_in "$work/run" "$work/$program"
+  done
+}
+build_and_run_consumers "$prefix" installed
 
 # A prefix moved elsewhere serves new builds: the CMake package and the .pc files find it from
 # their own place. (A program built before the move keeps its run path to the old place.)
@@ -55,21 +61,7 @@ mv "$prefix" "$moved"
 if grep -rlF "$prefix" "$moved"/lib*/cmake "$moved"/lib*/pkgconfig; then
   fail "the installed package names the place it was installed to (files above)"
 fi
-cmake -S "$here/project" -B "$work/moved-consumer" -G Ninja \
-  -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$moved" \
-  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF >"$work/moved-configure.log" 2>&1 ||
-  { cat "$work/moved-configure.log" >&2; fail "the CMake consumer does not configure there"; }
-cmake --build "$work/moved-consumer" >"$work/moved-build.log" 2>&1 ||
-  { cat "$work/moved-build.log" >&2; fail "the CMake consumer does not build there"; }
-export PKG_CONFIG_PATH=$moved/lib/pkgconfig
-read -r -a pc_flags <<<"$(pkg-config --cflags --libs vexa_audio halvo_reference)"
-"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror "$here/project/consumer.c" "${pc_flags[@]}" \
-  -o "$work/moved-pkg-config-consumer"
-for program in moved-consumer/c_consumer moved-consumer/cxx_consumer moved-pkg-config-consumer; do
-  expect_loaded_from "$work/$program" libhalvo_client.so "$moved/lib"
-  expect_loaded_from "$work/$program" libhalvo.so "$moved/lib"
-  run_in "$work/run" "$work/$program"
-done
+build_and_run_consumers "$moved" moved
 
 # The client component alone, as a device build installs it, carries no engine and offers none.
 client_prefix=$work/client-prefix
