@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
   std::printf("orbit_demo: %d updates rendered %ld frames (%.2f s at %d Hz) into %s\n",
               scene.updates, recording->frames(), seconds, recording->sample_rate(),
               wav_path.c_str());
-  std::printf("orbit_demo: rendering delay %d\n", scene.rendering_delay);
+  std::printf("orbit_demo: rendering delay %d samples (%.1f ms)\n", scene.rendering_delay,
+              1000.0 * scene.rendering_delay / recording->sample_rate());
   bool ok = true;
   if (recording->frames() != scene.expected_frames || recording->sample_rate() != kSampleRate) {
     std::fprintf(stderr, "orbit_demo: expected %ld frames at %d Hz\n", scene.expected_frames,
