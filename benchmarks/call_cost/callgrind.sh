@@ -20,10 +20,16 @@ count() {
   awk '/^totals:/ {print $2}' "$out"
 }
 
+# Each count is its own valgrind process: as many run at once as there are cores.
+export -f count
+export work driver calls
+printf '%s\n' "${families[@]}" | sed 's/$/ library/; p; s/ library$/ direct/' |
+  xargs -P "$(nproc)" -L 1 bash -c 'count "$0" "$1" > "$work/$0.$1.total"'
+
 printf '%-28s %8s %8s %12s\n' family library direct over_direct
 for family in "${families[@]}"; do
-  library=$(count "$family" library)
-  direct=$(count "$family" direct)
+  library=$(cat "$work/$family.library.total")
+  direct=$(cat "$work/$family.direct.total")
   awk -v f="$family" -v l="$library" -v d="$direct" -v n="$calls" \
     'BEGIN { printf "%-28s %8.2f %8.2f %12.2f\n", f, l / n, d / n, (l - d) / n }'
 done
