@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "halvo_reference.h"
+#include "hrtf_resample.h"
 
 namespace halvo_ref {
 namespace {
@@ -83,14 +84,13 @@ bool load_hrtf_set(const std::string& path, HrtfSet* set, std::string* error) {
   int code = MYSOFA_OK;
   std::unique_ptr<MYSOFA_HRTF, HrtfDeleter> hrtf(mysofa_load(path.c_str(), &code));
   if (!hrtf || code != MYSOFA_OK) return fail(error, mysofa_reason(code));
-  // The same steps as mysofa_open: check, resample, normalise loudness, cartesian positions.
+  // The same steps as mysofa_open: check, resample (our own, faster), normalise loudness,
+  // cartesian positions.
   if ((code = mysofa_check(hrtf.get())) != MYSOFA_OK) return fail(error, mysofa_reason(code));
   if (hrtf->R != 2) return fail(error, "not two receivers (ears)");
   if (hrtf->M < kMinDirections) return fail(error, "too few measured directions");
-  if ((code = mysofa_resample(hrtf.get(), static_cast<float>(HALVO_REF_SAMPLE_RATE))) !=
-      MYSOFA_OK) {
-    return fail(error, mysofa_reason(code));
-  }
+  std::string reason;
+  if (!resample_hrtf(hrtf.get(), HALVO_REF_SAMPLE_RATE, &reason)) return fail(error, reason);
   mysofa_loudness(hrtf.get());
   mysofa_tocartesian(hrtf.get());
   const unsigned m = hrtf->M, n = hrtf->N;

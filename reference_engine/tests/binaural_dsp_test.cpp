@@ -3,6 +3,7 @@
 // convolution, the SOFA reader's refusals, and the decoder against the measured head it was
 // fitted to.
 #include <gtest/gtest.h>
+#include <mysofa.h>
 
 #include <cmath>
 #include <complex>
@@ -15,6 +16,7 @@
 #include "ambisonics.h"
 #include "binaural_filter_design.h"
 #include "fft.h"
+#include "hrtf_resample.h"
 #include "hrtf_set.h"
 #include "partitioned_convolver.h"
 #include "sh_rotation.h"
@@ -220,6 +222,38 @@ TEST_F(HrtfTest, TheDefaultSetIsReadWithUnitDirections) {
     energy[1] += std::pow(set.right[left * set.length + t], 2);
   }
   EXPECT_GT(energy[0], 10 * energy[1]);
+}
+
+// The set's 44.1 kHz responses brought to 48 kHz match libmysofa's own resampler (a long
+// windowed sinc) to within its stop-band, with the same length and delays scaled alike.
+TEST(HrtfResample, MatchesLibmysofasResamplerAndScalesTheDelays) {
+  int code = 0;
+  MYSOFA_HRTF* ours = mysofa_load(HALVO_REF_DEFAULT_HRTF_PATH, &code);
+  MYSOFA_HRTF* theirs = mysofa_load(HALVO_REF_DEFAULT_HRTF_PATH, &code);
+  ASSERT_TRUE(ours != nullptr && theirs != nullptr);
+  ASSERT_EQ(ours->DataSamplingRate.values[0], 44100.0f);
+  ASSERT_EQ(ours->DataDelay.elements, 2u);
+  for (MYSOFA_HRTF* hrtf : {ours, theirs}) {
+    hrtf->DataDelay.values[0] = 10;
+    hrtf->DataDelay.values[1] = 20;
+  }
+  std::string reason;
+  ASSERT_TRUE(resample_hrtf(ours, 48000, &reason)) << reason;
+  ASSERT_EQ(mysofa_resample(theirs, 48000), MYSOFA_OK);
+  EXPECT_EQ(ours->N, theirs->N);
+  EXPECT_EQ(ours->DataSamplingRate.values[0], 48000.0f);
+  EXPECT_FLOAT_EQ(ours->DataDelay.values[0], theirs->DataDelay.values[0]);
+  EXPECT_FLOAT_EQ(ours->DataDelay.values[1], theirs->DataDelay.values[1]);
+  ASSERT_EQ(ours->DataIR.elements, theirs->DataIR.elements);
+  double difference = 0, energy = 0;
+  for (unsigned i = 0; i < ours->DataIR.elements; ++i) {
+    const double a = ours->DataIR.values[i], b = theirs->DataIR.values[i];
+    difference += (a - b) * (a - b);
+    energy += b * b;
+  }
+  EXPECT_LT(10 * std::log10(difference / energy), -50.0);
+  mysofa_free(ours);
+  mysofa_free(theirs);
 }
 
 TEST_F(HrtfTest, FilesThatAreNoHrtfAreRefusedWithAReason) {
