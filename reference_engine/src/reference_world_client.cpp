@@ -20,18 +20,6 @@ bool finite(float a, float b = 0, float c = 0) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
 }
 
-const char* kind_name(SourceKind kind) {
-  switch (kind) {
-    case SourceKind::kObject:
-      return "sound object";
-    case SourceKind::kSoundfield:
-      return "soundfield";
-    case SourceKind::kChannel:
-      return "sound channel";
-  }
-  return "source";
-}
-
 bool accepts(SourceKind kind, size_t channels) {
   return kind == SourceKind::kSoundfield ? channels == 4 : (channels == 1 || channels == 2);
 }

@@ -43,13 +43,24 @@ void log_load_refusal(const char* operation, const char* filename, int32_t code)
   }
 }
 
+const char* kind_name(SourceKind kind) {
+  switch (kind) {
+    case SourceKind::kObject:
+      return "sound object";
+    case SourceKind::kSoundfield:
+      return "soundfield";
+    case SourceKind::kChannel:
+      return "sound channel";
+  }
+  return "source";
+}
+
 int32_t log_channel_refusal(const char* operation, const char* filename, SourceKind kind,
                             size_t channels) {
   const std::string cause =
-      (kind == SourceKind::kSoundfield ? std::string("soundfield needs a 4-channel file, got ")
-       : kind == SourceKind::kObject
-           ? std::string("sound object needs a mono or stereo file, got ")
-           : std::string("sound channel needs a mono or stereo file, got ")) +
+      std::string(kind_name(kind)) +
+      (kind == SourceKind::kSoundfield ? " needs a 4-channel file, got "
+                                       : " needs a mono or stereo file, got ") +
       std::to_string(channels);
   return log_refusal(operation, filename, HALVO_REF_ERR_UNSUPPORTED_FILE, cause.c_str());
 }

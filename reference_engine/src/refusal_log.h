@@ -20,5 +20,6 @@ int32_t log_channel_refusal(const char* operation, const char* filename, SourceK
                             size_t channels);
 
 const char* operation_name(SourceKind kind);  // "createSoundObject", ...
+const char* kind_name(SourceKind kind);       // "sound object", ...
 
 }  // namespace halvo_ref

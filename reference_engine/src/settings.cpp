@@ -2,10 +2,8 @@
 // the README all follow it.
 #include "engine_api.h"
 
-// The HRTF that binaural rendering loads unless HALVO_HRTF names another: libmysofa's default.
-#ifndef HALVO_REF_DEFAULT_HRTF_PATH
-#define HALVO_REF_DEFAULT_HRTF_PATH "/usr/share/libmysofa/default.sofa"
-#endif
+// HALVO_REF_DEFAULT_HRTF_PATH, the HRTF binaural rendering loads unless HALVO_HRTF names
+// another, is found at configure time (reference_engine/CMakeLists.txt).
 
 namespace {
 

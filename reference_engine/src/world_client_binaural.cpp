@@ -10,6 +10,7 @@
 #include "encode_kernels.h"
 #include "engine_log.h"
 #include "reference_world_client.h"
+#include "source_spans.h"
 
 namespace halvo_ref {
 
@@ -75,11 +76,7 @@ void ReferenceWorldClient::binaural_mix_span(const Source& source, size_t* curso
   }
   static constexpr float kHold[kAmbisonicChannels] = {};
   const SoundData& data = *source.data;
-  int offset = 0;
-  while (offset < count) {
-    size_t limit = static_cast<size_t>(count - offset);
-    if (offset < ramp) limit = std::min(limit, static_cast<size_t>(ramp - offset));
-    const int span = static_cast<int>(std::min(limit, data.frames - *cursor));
+  for_each_span(data, source.looping, cursor, ended, ramp, count, [&](int offset, int span) {
     // Gain at sample i is from + step * (i + 1) up to the ramp's end, which lands exactly on
     // `to`, and `to` after it.
     float start[kAmbisonicChannels];
@@ -96,16 +93,7 @@ void ReferenceWorldClient::binaural_mix_span(const Source& source, size_t* curso
         binaural_->encode(in[c], offset, span, start, slope);
       }
     }
-    *cursor += static_cast<size_t>(span);
-    offset += span;
-    if (*cursor == data.frames) {
-      *cursor = 0;
-      if (!source.looping) {
-        *ended = true;
-        break;
-      }
-    }
-  }
+  });
 }
 
 }  // namespace halvo_ref

@@ -9,6 +9,7 @@
 #include "finite_guard.h"
 #include "mix_kernels.h"
 #include "reference_world_client.h"
+#include "source_spans.h"
 #include "transport_fade.h"
 
 namespace halvo_ref {
@@ -55,11 +56,7 @@ void ReferenceWorldClient::mix_span(const Source& source, size_t* cursor, bool* 
   for (int c = 0; c < 4; ++c) step[c] = (to.g[c] - from.g[c]) / static_cast<float>(ramp);
 
   const SoundData& data = *source.data;
-  int offset = 0;
-  while (offset < count) {
-    size_t limit = static_cast<size_t>(count - offset);
-    if (offset < ramp) limit = std::min(limit, static_cast<size_t>(ramp - offset));
-    const int span = static_cast<int>(std::min(limit, data.frames - *cursor));
+  for_each_span(data, source.looping, cursor, ended, ramp, count, [&](int offset, int span) {
     // Gain at sample i is from + step * (i + 1) up to the ramp's end, which lands exactly on
     // `to`, and `to` after it.
     Ramp gain[4];
@@ -81,16 +78,7 @@ void ReferenceWorldClient::mix_span(const Source& source, size_t* cursor, bool* 
     } else {
       mix_summed_pair(in[0], in[1], left, right, span, gain[0], gain[1]);
     }
-    *cursor += static_cast<size_t>(span);
-    offset += span;
-    if (*cursor == data.frames) {
-      *cursor = 0;
-      if (!source.looping) {
-        *ended = true;
-        break;
-      }
-    }
-  }
+  });
 }
 
 void ReferenceWorldClient::render_source(Source& source, int count, bool advance) {
