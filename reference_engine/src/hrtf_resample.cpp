@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "fft.h"
+#include "halvo_reference.h"
 
 namespace halvo_ref {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 constexpr long kTailPadding = 64;
 // Longest transform used; sets with a longer common period go through libmysofa.
 constexpr long kMaxTransform = 1 << 16;
-// Longest response accepted at the new rate (one second).
-constexpr long kMaxResampledLength = 48000;
+// Longest response accepted at the new rate: one second, as the set's reader bounds them.
+constexpr long kMaxResampledLength = HALVO_REF_SAMPLE_RATE;
 
 bool set_reason(std::string* reason, const char* text) {
   *reason = text;
@@ -31,7 +32,9 @@ bool set_reason(std::string* reason, const char* text) {
 bool resample_hrtf(MYSOFA_HRTF* hrtf, double rate, std::string* reason) {
   if (hrtf->DataSamplingRate.elements != 1) return set_reason(reason, "no single sampling rate");
   const double from = hrtf->DataSamplingRate.values[0];
-  if (!std::isfinite(from) || from < 8000 || from > 384000) {
+  // The range sound files are taken at.
+  if (!std::isfinite(from) || from < HALVO_REF_MIN_FILE_SAMPLE_RATE ||
+      from > HALVO_REF_MAX_FILE_SAMPLE_RATE) {
     return set_reason(reason, "a sampling rate outside 8000..384000 Hz");
   }
   if (from == rate) return true;
