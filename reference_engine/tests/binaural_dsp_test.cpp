@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "ambisonics.h"
-#include "binaural_filter_design.h"
-#include "fft.h"
-#include "hrtf_resample.h"
-#include "hrtf_set.h"
-#include "partitioned_convolver.h"
-#include "sh_rotation.h"
+#include "binaural/ambisonics.h"
+#include "binaural/decoder_design.h"
+#include "binaural/fft.h"
+#include "binaural/hrtf_resample.h"
+#include "binaural/hrtf_set.h"
+#include "binaural/partitioned_convolver.h"
+#include "binaural/sh_rotation.h"
 
 namespace halvo_ref {
 namespace {

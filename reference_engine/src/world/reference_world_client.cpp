@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine_log.h"
 #include "flush_to_zero.h"
+#include "logging/engine_log.h"
 #include "no_exceptions.h"
 #include "refusal_log.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "sound_data.h"
+#include "assets/sound_data.h"
 #include "spatial.h"
 
 namespace halvo_ref {

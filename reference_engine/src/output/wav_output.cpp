@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine_log.h"
 #include "halvo_reference.h"
+#include "logging/engine_log.h"
 
 namespace halvo_ref {
 

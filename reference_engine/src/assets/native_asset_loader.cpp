@@ -9,7 +9,7 @@
 
 #include "asset_root.h"
 #include "engine_api.h"
-#include "no_exceptions.h"
+#include "world/no_exceptions.h"
 
 namespace {
 

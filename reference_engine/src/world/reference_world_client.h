@@ -7,16 +7,16 @@
 #include <mutex>
 #include <vector>
 
-#include "binaural_renderer.h"
+#include "assets/sound_bank.h"
+#include "binaural/binaural_decoder.h"
 #include "engine_api.h"
-#include "engine_config.h"
-#include "pulse_output.h"
-#include "reverb.h"
-#include "room_acoustics.h"
-#include "sound_bank.h"
-#include "source.h"
-#include "transport_fade.h"
-#include "wav_output.h"
+#include "output/pulse_output.h"
+#include "output/wav_output.h"
+#include "room/reverb.h"
+#include "room/room_acoustics.h"
+#include "scene/source.h"
+#include "scene/transport_fade.h"
+#include "settings/engine_config.h"
 
 namespace halvo_ref {
 

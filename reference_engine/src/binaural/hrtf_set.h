@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "spatial.h"
+#include "scene/spatial.h"
 
 namespace halvo_ref {
 

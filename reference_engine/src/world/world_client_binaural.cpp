@@ -6,11 +6,11 @@
 #include <cmath>
 #include <exception>
 
-#include "binaural_filter_cache.h"
-#include "encode_kernels.h"
-#include "engine_log.h"
+#include "binaural/decoder_cache.h"
+#include "binaural/encode_kernels.h"
+#include "logging/engine_log.h"
 #include "reference_world_client.h"
-#include "source_spans.h"
+#include "render/source_spans.h"
 
 namespace halvo_ref {
 

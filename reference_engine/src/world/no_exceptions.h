@@ -6,7 +6,7 @@
 #include <exception>
 #include <new>
 
-#include "engine_log.h"
+#include "logging/engine_log.h"
 
 namespace halvo_ref {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "sound_data.h"
+#include "assets/sound_data.h"
 
 namespace halvo_ref {
 

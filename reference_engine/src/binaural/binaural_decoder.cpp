@@ -1,4 +1,4 @@
-#include "binaural_renderer.h"
+#include "binaural_decoder.h"
 
 #include <cstring>
 #include <map>

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine_log.h"
 #include "halvo_reference.h"
+#include "logging/engine_log.h"
 
 namespace halvo_ref {
 namespace {

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "finite_guard.h"
-#include "mix_kernels.h"
 #include "reference_world_client.h"
-#include "source_spans.h"
-#include "transport_fade.h"
+#include "render/mix_kernels.h"
+#include "render/source_spans.h"
+#include "scene/transport_fade.h"
 
 namespace halvo_ref {
 

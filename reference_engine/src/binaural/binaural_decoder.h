@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "binaural_filter_design.h"
+#include "decoder_design.h"
 #include "encode_kernels.h"
 #include "partitioned_convolver.h"
 #include "sh_rotation.h"

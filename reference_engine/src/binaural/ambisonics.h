@@ -3,7 +3,7 @@
 // +Y up, front -Z; the two functions below are the only places that convert between them.
 #pragma once
 
-#include "spatial.h"
+#include "scene/spatial.h"
 
 namespace halvo_ref {
 

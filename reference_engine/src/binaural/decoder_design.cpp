@@ -1,4 +1,4 @@
-#include "binaural_filter_design.h"
+#include "decoder_design.h"
 
 #include <algorithm>
 #include <cmath>

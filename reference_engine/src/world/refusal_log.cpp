@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "asset_root.h"
+#include "assets/asset_root.h"
 #include "engine_api.h"
-#include "engine_log.h"
+#include "logging/engine_log.h"
 
 namespace halvo_ref {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "source.h"
+#include "scene/source.h"
 
 namespace halvo_ref {
 

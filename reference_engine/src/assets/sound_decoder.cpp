@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine_api.h"
-#include "engine_log.h"
+#include "logging/engine_log.h"
 
 namespace halvo_ref {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "binaural_filter_design.h"
+#include "decoder_design.h"
 
 namespace halvo_ref {
 

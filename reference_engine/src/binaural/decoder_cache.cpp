@@ -1,4 +1,4 @@
-#include "binaural_filter_cache.h"
+#include "decoder_cache.h"
 
 #include <sys/stat.h>
 
