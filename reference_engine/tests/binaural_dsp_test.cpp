@@ -147,10 +147,10 @@ TEST(PartitionedConvolver, EqualsDirectConvolutionAtEveryBlockSize) {
     for (float& t : filter) t = normal(random) * 0.1f;
   }
   // Inputs 0 and 1 into output 0, input 2 into output 1, and input 0 into output 1 as well.
-  const std::vector<PartitionedConvolver::Filter> matrix = {{0, 0, taps[0].data()},
-                                                            {1, 0, taps[1].data()},
-                                                            {2, 1, taps[2].data()},
-                                                            {0, 1, taps[3].data()}};
+  const std::vector<ConvolutionFilter> matrix = {{0, 0, taps[0].data()},
+                                                 {1, 0, taps[1].data()},
+                                                 {2, 1, taps[2].data()},
+                                                 {0, 1, taps[3].data()}};
   struct Case {
     int block, expected_latency;
   };
@@ -292,9 +292,9 @@ TEST_F(HrtfTest, FilesThatAreNoHrtfAreRefusedWithAReason) {
 // delay below 1.5 kHz.
 TEST_F(HrtfTest, TheDecoderMatchesTheMeasuredHead) {
   const HrtfSet& set = kemar();
-  BinauralFilters filters;
+  DecoderFilters filters;
   std::string error;
-  ASSERT_TRUE(design_binaural_filters(set, &filters, &error)) << error;
+  ASSERT_TRUE(design_decoder_filters(set, &filters, &error)) << error;
   EXPECT_TRUE(filters.symmetric);  // the MIT KEMAR set mirrors one ear
   constexpr int kSize = 2048;
   using Spectrum = std::vector<std::complex<double>>;

@@ -13,8 +13,8 @@ size_t z(int n) { return static_cast<size_t>(n); }
 // With a symmetric head: output 0 gathers the channels even under the left/right mirror,
 // output 1 the odd ones (left = even + odd, right = even - odd). Otherwise outputs 0 and 1 are
 // the ears.
-std::vector<PartitionedConvolver::Filter> filter_matrix(const BinauralFilters& filters) {
-  std::vector<PartitionedConvolver::Filter> matrix;
+std::vector<ConvolutionFilter> filter_matrix(const DecoderFilters& filters) {
+  std::vector<ConvolutionFilter> matrix;
   for (int c = 0; c < kAmbisonicChannels; ++c) {
     const float* left = filters.left.data() + z(c) * z(filters.length);
     const float* right = filters.right.data() + z(c) * z(filters.length);
@@ -31,12 +31,12 @@ std::vector<PartitionedConvolver::Filter> filter_matrix(const BinauralFilters& f
 // The decoder's spectra for one partition size, prepared once per process and shared by every
 // renderer of that decoder and partition.
 std::shared_ptr<const PartitionedFilters> partitioned(
-    const std::shared_ptr<const BinauralFilters>& filters, int partition) {
+    const std::shared_ptr<const DecoderFilters>& filters, int partition) {
   static std::mutex mutex;
   // The key's decoder is held by the value, so its address is not reused while cached.
   static std::map<
-      std::pair<const BinauralFilters*, int>,
-      std::pair<std::shared_ptr<const BinauralFilters>, std::shared_ptr<const PartitionedFilters>>>
+      std::pair<const DecoderFilters*, int>,
+      std::pair<std::shared_ptr<const DecoderFilters>, std::shared_ptr<const PartitionedFilters>>>
       prepared;
   std::lock_guard<std::mutex> lock(mutex);
   auto& slot = prepared[{filters.get(), partition}];
@@ -50,7 +50,7 @@ std::shared_ptr<const PartitionedFilters> partitioned(
 
 }  // namespace
 
-BinauralRenderer::BinauralRenderer(std::shared_ptr<const BinauralFilters> filters, int block)
+BinauralDecoder::BinauralDecoder(std::shared_ptr<const DecoderFilters> filters, int block)
     : filters_(std::move(filters)),
       block_(block),
       rotator_(ShRotator::shared()),
@@ -61,12 +61,12 @@ BinauralRenderer::BinauralRenderer(std::shared_ptr<const BinauralFilters> filter
       ears_(fft_floats(2 * z(block))),
       encode_kernel_(encode_kernel()) {}
 
-void BinauralRenderer::begin_block() {
+void BinauralDecoder::begin_block() {
   std::memset(world_.get(), 0, sizeof(float) * z(kAmbisonicChannels) * z(block_));
 }
 
-void BinauralRenderer::encode(const float* in, int offset, int count, const float* start,
-                              const float* step) {
+void BinauralDecoder::encode(const float* in, int offset, int count, const float* start,
+                             const float* step) {
   if (pending_count_ > 0 && (offset != pending_offset_ || count != pending_length_)) {
     flush_encodes();
   }
@@ -79,13 +79,13 @@ void BinauralRenderer::encode(const float* in, int offset, int count, const floa
   if (pending_count_ == kEncodeBatch) flush_encodes();
 }
 
-void BinauralRenderer::flush_encodes() {
+void BinauralDecoder::flush_encodes() {
   if (pending_count_ == 0) return;
   encode_kernel_(pending_, pending_count_, pending_length_, world_.get() + pending_offset_, block_);
   pending_count_ = 0;
 }
 
-void BinauralRenderer::finish_block(const Quat& head_rotation, float* left, float* right) {
+void BinauralDecoder::finish_block(const Quat& head_rotation, float* left, float* right) {
   flush_encodes();
   const bool turned = !has_rotation_ || head_rotation.w != head_.w || head_rotation.x != head_.x ||
                       head_rotation.y != head_.y || head_rotation.z != head_.z;
@@ -115,7 +115,7 @@ void BinauralRenderer::finish_block(const Quat& head_rotation, float* left, floa
   }
 }
 
-void BinauralRenderer::clear() {
+void BinauralDecoder::clear() {
   pending_count_ = 0;
   convolver_.clear();
   has_rotation_ = false;

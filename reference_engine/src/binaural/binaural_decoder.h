@@ -15,10 +15,10 @@
 
 namespace halvo_ref {
 
-class BinauralRenderer {
+class BinauralDecoder {
  public:
   // Allocates everything; throws std::bad_alloc or std::runtime_error on failure.
-  BinauralRenderer(std::shared_ptr<const BinauralFilters> filters, int block);
+  BinauralDecoder(std::shared_ptr<const DecoderFilters> filters, int block);
 
   // The world-frame bus of the current block: kAmbisonicChannels planar channels of stride()
   // floats, zero after begin_block().
@@ -42,7 +42,7 @@ class BinauralRenderer {
   void clear();
 
  private:
-  std::shared_ptr<const BinauralFilters> filters_;
+  std::shared_ptr<const DecoderFilters> filters_;
   int block_;
   const ShRotator& rotator_;
   ShRotationMatrix from_, to_;

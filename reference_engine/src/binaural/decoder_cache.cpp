@@ -34,10 +34,10 @@ bool file_key(const std::string& path, std::string* canonical, std::string* key,
 
 }  // namespace
 
-std::shared_ptr<const BinauralFilters> binaural_filters_for(const std::string& path,
-                                                            std::string* error) {
+std::shared_ptr<const DecoderFilters> decoder_filters_for(const std::string& path,
+                                                          std::string* error) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const BinauralFilters>> designs;
+  static std::map<std::string, std::shared_ptr<const DecoderFilters>> designs;
   std::lock_guard<std::mutex> lock(mutex);
   try {
     std::string canonical, key;
@@ -46,8 +46,8 @@ std::shared_ptr<const BinauralFilters> binaural_filters_for(const std::string& p
     if (found != designs.end()) return found->second;
     HrtfSet set;
     if (!load_hrtf_set(canonical, &set, error)) return nullptr;
-    auto filters = std::make_shared<BinauralFilters>();
-    if (!design_binaural_filters(set, filters.get(), error)) return nullptr;
+    auto filters = std::make_shared<DecoderFilters>();
+    if (!design_decoder_filters(set, filters.get(), error)) return nullptr;
     designs.emplace(key, filters);
     return filters;
   } catch (const std::exception& e) {

@@ -14,7 +14,7 @@ namespace halvo_ref {
 // directory; a file changed on disk since is designed again), or null with the reason in
 // *error (any failure, including running out of memory, ends here and is not kept: a later
 // call tries again).
-std::shared_ptr<const BinauralFilters> binaural_filters_for(const std::string& path,
-                                                            std::string* error);
+std::shared_ptr<const DecoderFilters> decoder_filters_for(const std::string& path,
+                                                          std::string* error);
 
 }  // namespace halvo_ref

@@ -203,7 +203,7 @@ bool all_finite(const std::vector<float>& values) {
 
 }  // namespace
 
-bool design_binaural_filters(const HrtfSet& set, BinauralFilters* out, std::string* error) {
+bool design_decoder_filters(const HrtfSet& set, DecoderFilters* out, std::string* error) {
   const int m = static_cast<int>(set.directions.size());
   if (m < kAmbisonicChannels || set.length <= 0) {
     *error = "too few directions for a third-order fit";
@@ -240,7 +240,7 @@ bool design_binaural_filters(const HrtfSet& set, BinauralFilters* out, std::stri
     *error = "no arrival time in the responses";
     return false;
   }
-  BinauralFilters filters;
+  DecoderFilters filters;
   filters.length = kDecoderTaps;
   filters.onset_removed = onset;
   filters.symmetric = left_right_symmetric(set);

@@ -25,7 +25,7 @@ constexpr double kMagLsCutoffHz = 1500.0;
 // and level differences.
 constexpr int kDecoderTaps = 256;
 
-struct BinauralFilters {
+struct DecoderFilters {
   int length = 0;  // taps per filter
   // Whether the head is left/right symmetric: the right ear's filters are then the left's,
   // with the sign flipped on the channels odd under the mirror.
@@ -37,6 +37,6 @@ struct BinauralFilters {
 };
 
 // False, with the reason in *error, if the set cannot be fitted.
-bool design_binaural_filters(const HrtfSet& set, BinauralFilters* out, std::string* error);
+bool design_decoder_filters(const HrtfSet& set, DecoderFilters* out, std::string* error);
 
 }  // namespace halvo_ref

@@ -94,7 +94,7 @@ PartitionedConvolver::PartitionedConvolver(int block, int inputs, int outputs,
 }
 
 PartitionedConvolver::PartitionedConvolver(int block, int inputs, int outputs, int filter_length,
-                                           const std::vector<Filter>& filters)
+                                           const std::vector<ConvolutionFilter>& filters)
     : PartitionedConvolver(
           block, inputs, outputs,
           std::make_shared<PartitionedFilters>(partition_for(block), filter_length, filters)) {}

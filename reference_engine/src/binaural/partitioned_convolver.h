@@ -45,8 +45,6 @@ class PartitionedFilters {
 
 class PartitionedConvolver {
  public:
-  using Filter = ConvolutionFilter;
-
   static constexpr int kMinPartition = 32;
   static constexpr int kMaxPartition = 256;
   static constexpr int kFallbackPartition = 256;
@@ -60,7 +58,7 @@ class PartitionedConvolver {
                        std::shared_ptr<const PartitionedFilters> filters);
   // Prepares the filters itself.
   PartitionedConvolver(int block, int inputs, int outputs, int filter_length,
-                       const std::vector<Filter>& filters);
+                       const std::vector<ConvolutionFilter>& filters);
 
   int latency() const { return latency_; }
   int partition() const { return partition_; }

@@ -114,7 +114,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   RoomSettings room_;
   std::unique_ptr<Reverb> reverb_;
   std::vector<float> mix_left_, mix_right_;
-  std::unique_ptr<BinauralRenderer> binaural_;  // null in stereo mode
+  std::unique_ptr<BinauralDecoder> binaural_;  // null in stereo mode
   WavOutput output_;
   bool output_failed_ = false;
   bool non_finite_logged_ = false;

@@ -1,6 +1,6 @@
 // Binaural rendering of a world client's sound objects and soundfields: each one is encoded
 // into the ambisonic bus on world axes with gains computed once per update and ramped from
-// the last update's; BinauralRenderer turns the bus with the head and decodes it. Sound
+// the last update's; BinauralDecoder turns the bus with the head and decodes it. Sound
 // channels stay head-locked stereo (world_client_render.cpp).
 #include <algorithm>
 #include <cmath>
@@ -16,13 +16,13 @@ namespace halvo_ref {
 
 bool ReferenceWorldClient::start_binaural() {
   std::string error;
-  std::shared_ptr<const BinauralFilters> filters = binaural_filters_for(config_.hrtf_path, &error);
+  std::shared_ptr<const DecoderFilters> filters = decoder_filters_for(config_.hrtf_path, &error);
   if (!filters) {
     log_error("init: HRTF file %s: %s", config_.hrtf_path.c_str(), error.c_str());
     return false;
   }
   try {
-    binaural_ = std::make_unique<BinauralRenderer>(std::move(filters), config_.frames_per_update);
+    binaural_ = std::make_unique<BinauralDecoder>(std::move(filters), config_.frames_per_update);
   } catch (const std::exception& e) {
     log_error("init: binaural renderer for %s: %s", config_.hrtf_path.c_str(), e.what());
     return false;
