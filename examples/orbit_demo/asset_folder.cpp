@@ -11,13 +11,26 @@ namespace orbit_demo {
 
 namespace fs = std::filesystem;
 
-bool choose_asset_folder(const std::string& asset_dir, const std::string& object_file,
-                         AssetFolder* folder, std::string* error) {
+bool choose_asset_folder(const std::string& asset_dir, bool asset_option_given,
+                         const std::string& object_file, bool object_given, AssetFolder* folder,
+                         std::string* error) {
   std::error_code failure;
   const fs::path assets = fs::absolute(asset_dir, failure);
+  // The folder first: the scene's other sounds come from it whatever --object names.
+  const fs::file_status kind = fs::status(assets, failure);
+  if (!fs::is_directory(kind)) {
+    *error = "the asset folder " + assets.string() +
+             (fs::exists(kind) ? ": not a folder" : ": no such folder") +
+             (asset_option_given ? "" : " (name the folder of sounds with --assets DIR)");
+    return false;
+  }
   if (fs::path(object_file).is_relative() && fs::is_regular_file(assets / object_file, failure)) {
     *folder = {assets.string(), object_file, {}};
     return true;
+  }
+  if (!object_given) {
+    *error = "the asset folder " + assets.string() + " has no " + object_file;
+    return false;
   }
   const fs::path object = fs::absolute(object_file, failure);
   if (fs::is_directory(object, failure)) {

@@ -14,11 +14,14 @@ struct AssetFolder {
   std::string staging;      // the folder of links this run made, or empty
 };
 
-// object_file is a name under asset_dir, or else the path of a readable file, which is linked
-// into a new staging folder beside links to every file of asset_dir. False, with *error set, if
-// neither.
-bool choose_asset_folder(const std::string& asset_dir, const std::string& object_file,
-                         AssetFolder* folder, std::string* error);
+// object_file is a name under asset_dir, or else (when the user named it) the path of a
+// readable file, which is linked into a new staging folder beside links to every file of
+// asset_dir. False, with *error naming the folder or the file at fault, if asset_dir is not a
+// folder or the object is neither; the *_given flags say which of them the user chose, so the
+// line blames only what the user did.
+bool choose_asset_folder(const std::string& asset_dir, bool asset_option_given,
+                         const std::string& object_file, bool object_given, AssetFolder* folder,
+                         std::string* error);
 
 // Removes the staging folder (its links, not what they point to) when it goes out of scope.
 class StagedAssets {

@@ -16,7 +16,8 @@ struct PlotMarks {
 };
 
 // Writes the level series (one point per window_frames) beside png_path as a .dat file and
-// runs gnuplot on it. False, with a message in *error, if gnuplot fails.
+// runs gnuplot on it. False, with one line in *error, if the data cannot be written or gnuplot
+// cannot draw (not installed, the picture's folder not writable).
 bool plot_levels(const StereoRecording& recording, long window_frames, const PlotMarks& marks,
                  const std::string& png_path, std::string* error);
 

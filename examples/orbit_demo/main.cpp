@@ -3,6 +3,8 @@
 // the engine is paused once at mid-orbit. Everything goes through libhalvo_client. The mix is
 // written to a WAV, checked (right louder while the object is on the right, and the reverse),
 // summarised and drawn.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "level_plot.h"
 #include "options.h"
 #include "orbit_script.h"
+#include "output_file.h"
 #include "result_text.h"
 #include "scene_run.h"
 #include "stereo_levels.h"
@@ -30,20 +33,47 @@ constexpr double kMinMarginDb = 3.0;
 // 0, which the bed and the room blur to within about 0.06 ms. The figures are printed.
 constexpr double kMinDelayMs = 0.1;
 
-// Prints one row per quarter; true if every quarter leans to its side by the margin, and with
-// binaural rendering also arrives first at the ear on that side.
+constexpr const char* kDefaultWavName = "orbit_demo.wav";
+
+// Prints the thresholds, then one row per quarter with what was measured and each verdict;
+// true if every quarter leans to its side by the margin, and with binaural rendering also
+// arrives first at the ear on that side. A pan has no interaural delay, so stereo rendering
+// shows no delay column.
 bool report_quarters(const StereoRecording& recording, const SceneResult& scene, bool binaural) {
   bool all_clear = true;
-  std::printf("  quarter  object          left dB  right dB  right-left  ITD ms  expected\n");
+  if (binaural) {
+    std::printf(
+        "orbit_demo: a quarter holds when the object's side is %.1f dB or more louder and its ear hears "
+        "it %.2f ms or more first\n",
+        kMinMarginDb, kMinDelayMs);
+    std::printf("  quarter  object          left dB  right dB  right-left  ITD ms  side   "
+                "%.0f dB louder  %.2f ms first  holds\n",
+                kMinMarginDb, kMinDelayMs);
+  } else {
+    std::printf("orbit_demo: a quarter holds when the object's side is %.1f dB or more louder\n",
+                kMinMarginDb);
+    std::printf("  quarter  object          left dB  right dB  right-left  side   %.0f dB louder  "
+                "holds\n",
+                kMinMarginDb);
+  }
   for (int q = 0; q < 4; ++q) {
     const StereoLevel level =
         recording.level(scene.quarter_begin_frame[q], scene.quarter_begin_frame[q + 1]);
     const double margin = level.right_db - level.left_db;
     const bool right = quarter_side(q) == Side::kRight;
+    const bool leans = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
+    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  ", q + 1, quarter_name(q),
+                level.left_db, level.right_db, margin);
+    if (!binaural) {
+      std::printf("%-5s  %-11s  %s\n", right ? "right" : "left", leans ? "yes" : "no",
+                  leans ? "yes" : "NO");
+      all_clear = all_clear && leans;
+      continue;
+    }
     // The interaural delay over the middle half of the quarter's orbit, positive when the right
-    // ear hears the object first: binaural rendering delays the far ear, a pan delays neither.
-    // Not over the pause (which ends the second quarter), nor while the head-locked stereo chime
-    // plays, whose channels differ on their own; a quarter left with less than 100 ms shows none.
+    // ear hears the object first: binaural rendering delays the far ear. Not over the pause
+    // (which ends the second quarter), nor while the head-locked stereo chime plays, whose
+    // channels differ on their own; a quarter left with less than 100 ms shows none.
     const long begin = std::max(scene.quarter_begin_frame[q], scene.chime_end_frame);
     long end = scene.quarter_begin_frame[q + 1];
     if (scene.pause_begin_frame >= scene.quarter_begin_frame[q]) {
@@ -55,23 +85,21 @@ bool report_quarters(const StereoRecording& recording, const SceneResult& scene,
                               ? 1000.0 * recording.interaural_delay(begin + quarter_span / 4,
                                                                     end - quarter_span / 4, 0.001)
                               : 0.0;
-    const bool leans = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
-    const bool leads =
-        !binaural || !measured || (right ? itd_ms >= kMinDelayMs : itd_ms <= -kMinDelayMs);
-    const bool clear = leans && leads;
+    const bool leads = right ? itd_ms >= kMinDelayMs : itd_ms <= -kMinDelayMs;
+    const bool clear = leans && (!measured || leads);
     all_clear = all_clear && clear;
     char itd_text[16] = "     -";
     if (measured) std::snprintf(itd_text, sizeof itd_text, "%+6.2f", itd_ms);
-    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  %s  %s louder: %s\n", q + 1,
-                quarter_name(q), level.left_db, level.right_db, margin, itd_text,
-                right ? "right" : "left", clear ? "ok" : "NO");
+    std::printf("%s  %-5s  %-11s  %-13s  %s\n", itd_text, right ? "right" : "left",
+                leans ? "yes" : "no", !measured ? "-" : leads ? "yes" : "no",
+                clear ? "yes" : "NO");
   }
   return all_clear;
 }
 
 // Where the picture goes: beside the WAV, named after it (orbit_levels.png for the default).
-std::string picture_path(const Options& options, const std::filesystem::path& wav) {
-  if (options.out_wav.empty()) return (wav.parent_path() / "orbit_levels.png").string();
+std::string picture_path(const std::filesystem::path& wav) {
+  if (wav.filename() == kDefaultWavName) return (wav.parent_path() / "orbit_levels.png").string();
   std::filesystem::path png = wav;
   png.replace_extension();
   return png.string() + "_levels.png";
@@ -87,7 +115,8 @@ void remove_stale_picture(const std::string& png_path) {
   std::filesystem::remove(data.replace_extension(".dat"), failure);
 }
 
-bool draw(const StereoRecording& recording, const SceneResult& scene, bool room,
+// A picture that cannot be drawn is a warning of its own: the WAV and its checks stand.
+void draw(const StereoRecording& recording, const SceneResult& scene, bool room,
           const std::string& png_path) {
   const double rate = recording.sample_rate();
   PlotMarks marks{scene.pause_begin_frame / rate, scene.pause_end_frame / rate, room, {}, {}};
@@ -95,11 +124,18 @@ bool draw(const StereoRecording& recording, const SceneResult& scene, bool room,
   for (int q = 0; q < 4; ++q) marks.quarter_names[q] = quarter_name(q);
   std::string error;
   if (!plot_levels(recording, kSampleRate / 20, marks, png_path, &error)) {
-    std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
-    return false;
+    std::printf("orbit_demo: warning: no picture of the levels: %s\n", error.c_str());
+    return;
   }
   std::printf("orbit_demo: picture of the levels in %s\n", png_path.c_str());
-  return true;
+}
+
+void print_in_force(const EngineSettings& engine) {
+  std::printf("orbit_demo: engine variables in force:\n");
+  for (const EngineVariable& variable : engine.in_force) {
+    std::printf("  %s=%s  (%s)\n", variable.name.c_str(), variable.value.c_str(),
+                variable.origin.c_str());
+  }
 }
 
 }  // namespace
@@ -113,10 +149,17 @@ int main(int argc, char** argv) {
   if (!options) return exit_code;
 
   std::error_code failure;
-  const std::filesystem::path out_dir = std::filesystem::absolute(options->out_dir, failure);
-  const std::filesystem::path wav = options->out_wav.empty()
-                                        ? out_dir / "orbit_demo.wav"
-                                        : std::filesystem::absolute(options->out_wav, failure);
+  const std::string default_wav =
+      options->out_wav.empty()
+          ? (std::filesystem::absolute(options->out_dir, failure) / kDefaultWavName).string()
+          : options->out_wav;
+  EngineSettings engine;
+  std::string error;
+  if (!resolve_engine_settings(*options, default_wav, &engine, &error)) {
+    std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
+    return 2;
+  }
+  const std::filesystem::path wav = engine.output_wav;
   std::filesystem::create_directories(wav.parent_path(), failure);
   if (failure) {
     std::fprintf(stderr, "orbit_demo: cannot create %s: %s\n", wav.parent_path().c_str(),
@@ -124,17 +167,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string wav_path = wav.string();
-  const std::string png_path = picture_path(*options, wav);
+  if (!check_output_file(wav_path, &error)) {
+    std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string png_path = picture_path(wav);
   if (!options->plot) remove_stale_picture(png_path);
 
-  std::string error;
   AssetFolder assets;
-  const bool chosen =
-      choose_asset_folder(options->asset_dir, options->object_file, &assets, &error);
+  const bool chosen = choose_asset_folder(options->asset_dir, options->assets_given,
+                                          options->object_file, options->object_given, &assets,
+                                          &error);
   const StagedAssets staged(assets);
-  if (!chosen ||
-      !prepare_engine({assets.root, wav_path, options->render, options->play, options->verbose},
-                      &error)) {
+  if (!chosen || !apply_engine_settings(engine, assets.root, &error)) {
     std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());
     return 1;
   }
@@ -146,11 +191,20 @@ int main(int argc, char** argv) {
   settings.object_file = assets.object_name;
   settings.asset_root = assets.root;
   settings.room = options->room;
-  settings.real_time = options->play;
+  settings.real_time = engine.live;
+  settings.show_refusals = options->show_refusals;
+  // Elapsed and total once a second, where someone watches: a terminal, not a log.
+  settings.show_progress = engine.live && isatty(STDOUT_FILENO);
   std::printf("orbit_demo: %s, %s rendering, radius %.2f m, one turn in %.1f s, room %s%s\n",
-              settings.object_file.c_str(), render_name(options->render), script.radius,
+              settings.object_file.c_str(), render_name(engine.render), script.radius,
               options->seconds, settings.room ? "on for the second half" : "off",
-              options->play ? ", playing live" : "");
+              engine.live ? ", playing live" : "");
+  print_in_force(engine);
+  if (settings.show_refusals) {
+    std::printf(
+        "orbit_demo: expected: the engine refuses two names that leave the asset folder, and "
+        "logs each refusal at error priority\n");
+  }
 
   const SceneResult scene = run_scene(script, settings);
   for (const RefusedName& refused : scene.refused) {
@@ -179,8 +233,8 @@ int main(int argc, char** argv) {
                  kSampleRate);
     ok = false;
   }
-  ok = report_quarters(*recording, scene, options->render == Render::kBinaural) && ok;
-  if (options->plot) ok = draw(*recording, scene, settings.room, png_path) && ok;
+  ok = report_quarters(*recording, scene, engine.render == Render::kBinaural) && ok;
+  if (options->plot) draw(*recording, scene, settings.room, png_path);
 
   if (ok) {
     std::printf("orbit_demo: all checks passed; the mix is in %s\n", wav_path.c_str());

@@ -1,19 +1,23 @@
 #include "options.h"
 
+#include <getopt.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "vexa_audio.h"
+
 namespace orbit_demo {
 namespace {
 
-void usage(FILE* to, const char* program) {
-  std::fprintf(
-      to,
+void usage(const char* program) {
+  std::printf(
       "usage: %s [options]\n"
       "Renders a sound object orbiting the listener through libhalvo_client on the host\n"
-      "reference engine, to a WAV file and a picture of its levels.\n"
+      "reference engine, to a WAV file and a picture of its levels. Options take their value\n"
+      "as the next argument or after '=' (--radius=5); '--' ends the options.\n"
       "\n"
       "scene:\n"
       "  --radius M        distance of the orbiting object in metres, 0.01..1000 (default 2)\n"
@@ -21,25 +25,67 @@ void usage(FILE* to, const char* program) {
       "  --object FILE     sound of the orbiting object, mono or stereo (default\n"
       "                    orbit_noise.wav from the asset folder; any readable file)\n"
       "  --no-room         keep the room off for the second half\n"
-      "  --render MODE     binaural (headphones) or stereo (default binaural); sets HALVO_RENDER\n"
+      "  --render MODE     binaural (headphones) or stereo (default: HALVO_RENDER if set,\n"
+      "                    else binaural); sets HALVO_RENDER\n"
       "output:\n"
-      "  --out FILE        the WAV file (default <out-dir>/orbit_demo.wav)\n"
+      "  --out FILE        the WAV file (default: HALVO_OUTPUT_WAV if set, else\n"
+      "                    <out-dir>/orbit_demo.wav)\n"
       "  --out-dir DIR     where the WAV and orbit_levels.png go (default: out)\n"
       "  --play            also play the scene live on the desktop's sound server, in real\n"
       "                    time (sets HALVO_OUTPUT_PULSE=1 unless it is set)\n"
       "  --no-plot         no picture (an old one is removed)\n"
       "run:\n"
-      "  --assets DIR      folder with the shipped sound files\n"
+      "  --assets DIR      folder with the shipped sound files (default: the project's assets)\n"
+      "  --show-refusals   also show that the engine refuses names leaving the asset folder\n"
+      "                    (it logs each refusal at error priority)\n"
       "  --check           exit 1 unless every self-check passes (what CI runs); a plain\n"
       "                    run reports a check that does not hold and exits 0\n"
-      "  --verbose         open the engine's log gate: the library traces every call\n"
-      "  --help            this text\n",
+      "  --verbose         open the engine's log gate (HALVO_LOG_LEVEL=2): the library\n"
+      "                    traces every call\n"
+      "  -h, --help        this text\n"
+      "  --version         the demo's and the library's versions\n"
+      "\n"
+      "A HALVO_* variable already set in the environment is kept; one that disagrees with an\n"
+      "option is refused, naming both. The run prints the engine variables in force.\n",
       program);
 }
 
-// The options that take the next argument as their value.
-constexpr const char* kValueOptions[] = {"--radius", "--seconds", "--object", "--render",
-                                         "--out",    "--out-dir", "--assets"};
+enum OptionCode {
+  kHelp = 'h',
+  kRadius = 256,
+  kSeconds,
+  kObject,
+  kNoRoom,
+  kRender,
+  kOut,
+  kOutDir,
+  kPlay,
+  kNoPlot,
+  kAssets,
+  kShowRefusals,
+  kCheck,
+  kVerbose,
+  kVersion,
+};
+
+constexpr option kLongOptions[] = {
+    {"radius", required_argument, nullptr, kRadius},
+    {"seconds", required_argument, nullptr, kSeconds},
+    {"object", required_argument, nullptr, kObject},
+    {"no-room", no_argument, nullptr, kNoRoom},
+    {"render", required_argument, nullptr, kRender},
+    {"out", required_argument, nullptr, kOut},
+    {"out-dir", required_argument, nullptr, kOutDir},
+    {"play", no_argument, nullptr, kPlay},
+    {"no-plot", no_argument, nullptr, kNoPlot},
+    {"assets", required_argument, nullptr, kAssets},
+    {"show-refusals", no_argument, nullptr, kShowRefusals},
+    {"check", no_argument, nullptr, kCheck},
+    {"verbose", no_argument, nullptr, kVerbose},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
 
 bool parse_number(const char* text, float low, float high, float* out) {
   char* end = nullptr;
@@ -63,65 +109,90 @@ std::optional<Options> parse_options(int argc, char** argv, const std::string& d
   options.asset_dir = default_assets;
   const char* program = argv[0];
   auto fail = [&](const char* what, const char* arg) -> std::optional<Options> {
-    std::fprintf(stderr, "%s: %s '%s'\n", program, what, arg);
-    usage(stderr, program);
+    std::fprintf(stderr, "%s: %s '%s' (--help lists the options)\n", program, what, arg);
     *exit_code = 2;
     return std::nullopt;
   };
-  for (int i = 1; i < argc; ++i) {
-    const char* arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    auto is = [&](const char* name) { return std::strcmp(arg, name) == 0; };
-    auto takes = [&](const char* name) {
-      if (!is(name) || value == nullptr) return false;
-      ++i;
-      return true;
-    };
-    for (const char* name : kValueOptions) {
-      if (is(name) && value == nullptr) return fail("a value must follow", arg);
-    }
-    if (is("--verbose")) {
-      options.verbose = true;
-    } else if (is("--no-plot")) {
-      options.plot = false;
-    } else if (is("--no-room")) {
-      options.room = false;
-    } else if (is("--play")) {
-      options.play = true;
-    } else if (is("--check")) {
-      options.check = true;
-    } else if (takes("--out-dir")) {
-      options.out_dir = value;
-    } else if (takes("--out")) {
-      options.out_wav = value;
-    } else if (takes("--assets")) {
-      options.asset_dir = value;
-    } else if (takes("--object")) {
-      options.object_file = value;
-    } else if (takes("--radius")) {
-      if (!parse_number(value, 0.01f, 1000.0f, &options.radius)) {
-        return fail("--radius takes metres from 0.01 to 1000, not", value);
+  // A file or folder option's value: an empty one would silently mean the default.
+  auto path = [&](std::string* out) {
+    if (*optarg == '\0') return false;
+    *out = optarg;
+    return true;
+  };
+  opterr = 0;  // the faults are worded here, naming the argument
+  int code;
+  while ((code = getopt_long(argc, argv, ":h", kLongOptions, nullptr)) != -1) {
+    switch (code) {
+      case kRadius:
+        if (!parse_number(optarg, 0.01f, 1000.0f, &options.radius)) {
+          return fail("--radius takes metres from 0.01 to 1000, not", optarg);
+        }
+        break;
+      case kSeconds:
+        if (!parse_number(optarg, 1.0f, 600.0f, &options.seconds)) {
+          return fail("--seconds takes 1 to 600, not", optarg);
+        }
+        break;
+      case kObject:
+        if (!path(&options.object_file)) return fail("--object takes a file, not", "");
+        options.object_given = true;
+        break;
+      case kNoRoom:
+        options.room = false;
+        break;
+      case kRender:
+        if (std::strcmp(optarg, "stereo") == 0) {
+          options.render = Render::kStereo;
+        } else if (std::strcmp(optarg, "binaural") == 0) {
+          options.render = Render::kBinaural;
+        } else {
+          return fail("--render takes binaural or stereo, not", optarg);
+        }
+        break;
+      case kOut:
+        if (!path(&options.out_wav)) return fail("--out takes a file, not", "");
+        break;
+      case kOutDir:
+        if (!path(&options.out_dir)) return fail("--out-dir takes a folder, not", "");
+        break;
+      case kAssets:
+        if (!path(&options.asset_dir)) return fail("--assets takes a folder, not", "");
+        options.assets_given = true;
+        break;
+      case kPlay:
+        options.play = true;
+        break;
+      case kNoPlot:
+        options.plot = false;
+        break;
+      case kShowRefusals:
+        options.show_refusals = true;
+        break;
+      case kCheck:
+        options.check = true;
+        break;
+      case kVerbose:
+        options.verbose = true;
+        break;
+      case kHelp:
+        usage(program);
+        *exit_code = 0;
+        return std::nullopt;
+      case kVersion:
+        std::printf("orbit_demo %s (libhalvo_client interface %s)\n", VEXA_DEMO_VERSION,
+                    vexa_audio_get_version_string());
+        *exit_code = 0;
+        return std::nullopt;
+      case ':':
+        return fail("a value must follow", argv[optind - 1]);
+      default: {  // '?': unknown or ambiguous, or a value given to an option that takes none
+        if (optopt >= kRadius) return fail("this option takes no value:", argv[optind - 1]);
+        const char short_option[3] = {'-', static_cast<char>(optopt), '\0'};
+        return fail("unknown option", optopt > 0 ? short_option : argv[optind - 1]);
       }
-    } else if (takes("--seconds")) {
-      if (!parse_number(value, 1.0f, 600.0f, &options.seconds)) {
-        return fail("--seconds takes 1 to 600, not", value);
-      }
-    } else if (takes("--render")) {
-      if (std::strcmp(value, "stereo") == 0) {
-        options.render = Render::kStereo;
-      } else if (std::strcmp(value, "binaural") == 0) {
-        options.render = Render::kBinaural;
-      } else {
-        return fail("--render takes binaural or stereo, not", value);
-      }
-    } else if (is("--help")) {
-      usage(stdout, program);
-      *exit_code = 0;
-      return std::nullopt;
-    } else {
-      return fail("unexpected argument", arg);
     }
   }
+  if (optind < argc) return fail("unexpected argument", argv[optind]);
   return options;
 }
 

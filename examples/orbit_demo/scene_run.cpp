@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -132,17 +133,36 @@ class FramePacer {
   std::chrono::steady_clock::time_point next_{};
 };
 
-bool render_update(vexa_audio_context_* context, FramePacer& pacer, Calls& calls,
-                   SceneResult* result) {
+// "orbit_demo: playing 3 s of 10 s", rewritten in place once a second of the scene.
+class Progress {
+ public:
+  Progress(bool shown, int total_updates) : shown_(shown), total_updates_(total_updates) {}
+  void after_update(int updates) {
+    if (!shown_ || (updates % kUpdatesPerSecond != 0 && updates != total_updates_)) return;
+    std::printf("\rorbit_demo: playing %d s of %d s", updates / kUpdatesPerSecond,
+                (total_updates_ + kUpdatesPerSecond - 1) / kUpdatesPerSecond);
+    if (updates == total_updates_) std::printf("\n");
+    std::fflush(stdout);
+  }
+
+ private:
+  bool shown_;
+  int total_updates_;
+};
+
+bool render_update(vexa_audio_context_* context, FramePacer& pacer, Progress& progress,
+                   Calls& calls, SceneResult* result) {
   pacer.wait();
   ++result->updates;
+  progress.after_update(result->updates);
   result->expected_frames += kFramesPerUpdate;
   return calls.ok("update", vexa_audio_update(context));
 }
 
 // Per-frame work of the application's main loop: head pose, object position, update.
 bool play_orbit_update(vexa_audio_context_* context, const OrbitScript& script, int k,
-                       int32_t object, FramePacer& pacer, Calls& calls, SceneResult* result) {
+                       int32_t object, FramePacer& pacer, Progress& progress, Calls& calls,
+                       SceneResult* result) {
   const vexa_audio_quatf head = script.head_rotation(k);
   const vexa_audio_vec3f where = script.object_position(k);
   return calls.ok("head position", vexa_audio_set_head_position(context, 0.0f, 0.0f, 0.0f)) &&
@@ -150,16 +170,16 @@ bool play_orbit_update(vexa_audio_context_* context, const OrbitScript& script, 
                   vexa_audio_set_head_rotation(context, head.qx, head.qy, head.qz, head.qw)) &&
          calls.ok("object position", vexa_audio_set_sound_object_position(context, object, where.x,
                                                                           where.y, where.z)) &&
-         render_update(context, pacer, calls, result);
+         render_update(context, pacer, progress, calls, result);
 }
 
 // Halts all audio for a while at mid-orbit; the main loop keeps calling update meanwhile.
 bool pause_and_resume(vexa_audio_context_* context, const OrbitScript& script, FramePacer& pacer,
-                      Calls& calls, SceneResult* result) {
+                      Progress& progress, Calls& calls, SceneResult* result) {
   result->pause_begin_frame = result->expected_frames;
   if (!calls.ok("pause", vexa_audio_pause(context))) return false;
   for (int i = 0; i < script.paused_updates; ++i) {
-    if (!render_update(context, pacer, calls, result)) return false;
+    if (!render_update(context, pacer, progress, calls, result)) return false;
   }
   result->pause_end_frame = result->expected_frames;
   return calls.ok("resume", vexa_audio_resume(context));
@@ -169,17 +189,19 @@ bool run_orbit(vexa_audio_context_* context, const OrbitScript& script,
                const SceneSettings& settings, const Sources& sources, Calls& calls,
                SceneResult* result) {
   FramePacer pacer(settings.real_time);
+  Progress progress(settings.show_progress, script.orbit_updates + script.paused_updates);
   int quarter = 0;
   for (int k = 0; k < script.orbit_updates; ++k) {
     if (k == script.midpoint()) {
-      if (!pause_and_resume(context, script, pacer, calls, result) ||
+      if (!pause_and_resume(context, script, pacer, progress, calls, result) ||
           (settings.room && !calls.ok("room on", vexa_audio_enable_room(context, 1))))
         return false;
     }
     if (quarter < 4 && k == script.quarter_begin(quarter)) {
       result->quarter_begin_frame[quarter++] = result->expected_frames;
     }
-    if (!play_orbit_update(context, script, k, sources.object, pacer, calls, result)) return false;
+    if (!play_orbit_update(context, script, k, sources.object, pacer, progress, calls, result))
+      return false;
     if (result->chime_end_frame < 0 && vexa_audio_is_sound_playing(context, sources.channel) == 0) {
       result->chime_end_frame = result->expected_frames;
     }
@@ -216,7 +238,8 @@ SceneResult run_scene(const OrbitScript& script, const SceneSettings& settings) 
     return result;
   }
 
-  for (const std::string& name : escaping_names(settings.object_file)) {
+  for (const std::string& name :
+       settings.show_refusals ? escaping_names(settings.object_file) : std::vector<std::string>{}) {
     const int32_t answer = vexa_audio_preload_soundfile(context, name.c_str());
     result.refused.push_back({name, answer});
     // A refusal by name, not a failure to read: the file may well exist.

@@ -25,7 +25,7 @@ struct SceneResult {
   long pause_end_frame = 0;
   long chime_end_frame = -1;  // the update after which the one-shot chime was found stopped
   int32_t rendering_delay = 0;
-  std::vector<RefusedName> refused;
+  std::vector<RefusedName> refused;  // with show_refusals
 };
 
 struct SceneSettings {
@@ -33,6 +33,8 @@ struct SceneSettings {
   std::string asset_root;                       // shown in messages about files that are not there
   bool room = true;                             // the room comes on for the second half
   bool real_time = false;  // one update per 1/60 s, like an app's frame loop (for live output)
+  bool show_refusals = false;  // first preload names that leave the asset root (refused)
+  bool show_progress = false;  // elapsed and total on stdout once a second (a terminal's)
 };
 
 // Runs the whole scene. The engine must already be pointed at the asset root and the output
