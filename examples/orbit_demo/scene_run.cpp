@@ -133,14 +133,14 @@ class FramePacer {
   std::chrono::steady_clock::time_point next_{};
 };
 
-// "orbit_demo: playing 3 s of 10 s", rewritten in place once a second of the scene.
+// "orbit_demo: playing 3.0 s of 10.5 s", rewritten in place once a second of the scene.
 class Progress {
  public:
   Progress(bool shown, int total_updates) : shown_(shown), total_updates_(total_updates) {}
   void after_update(int updates) {
     if (!shown_ || (updates % kUpdatesPerSecond != 0 && updates != total_updates_)) return;
-    std::printf("\rorbit_demo: playing %d s of %d s", updates / kUpdatesPerSecond,
-                (total_updates_ + kUpdatesPerSecond - 1) / kUpdatesPerSecond);
+    std::printf("\rorbit_demo: playing %.1f s of %.1f s", updates / double{kUpdatesPerSecond},
+                total_updates_ / double{kUpdatesPerSecond});
     if (updates == total_updates_) std::printf("\n");
     std::fflush(stdout);
   }
