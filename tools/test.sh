@@ -65,7 +65,7 @@ every_test_labelled() {
   fi
 }
 
-run_step setup "$here/setup-host.sh" || { summary; exit 1; }
+run_step setup "$here/setup-host.sh" --tests || { summary; exit 1; }
 source "$here/env.sh"
 run_step build "$here/build.sh" || { summary; exit 1; }
 run_step ctest ctest --test-dir "$build" --output-on-failure -j "$jobs" --no-tests=error

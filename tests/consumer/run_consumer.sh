@@ -17,7 +17,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-for file in lib/libhalvo_client.so lib/libhalvo.so include/vexa_audio.h include/halvo_reference.h; do
+for file in lib/libhalvo_client.so lib/libhalvo.so include/vexa_audio.h include/halvo_reference.h \
+  bin/halvo-info; do
   [ -e "$prefix/$file" ] || fail "the install has no $file"
 done
 
@@ -25,9 +26,18 @@ done
 if grep -rlF -e "$source_top" -e "$build" "$prefix"/lib*/cmake "$prefix"/lib*/pkgconfig; then
   fail "the installed package names build or source paths (files above)"
 fi
-for library in "$prefix"/lib/*.so; do
+for library in "$prefix"/lib/*.so "$prefix/bin/halvo-info"; do
   expect_no_paths_into "$library" "$source_top" "$build"
 done
+
+# expect_installed_halvo_info <prefix>: the installed halvo-info loads the client and the engine
+# installed beside it and runs.
+expect_installed_halvo_info() {
+  expect_loaded_from "$1/bin/halvo-info" libhalvo_client.so "$1/lib"
+  expect_loaded_from "$1/bin/halvo-info" libhalvo.so "$1/lib"
+  run_in "$work/run" "$1/bin/halvo-info" >"$work/halvo-info.txt"
+}
+expect_installed_halvo_info "$prefix"
 
 # build_and_run_consumers <prefix> <name>: the CMake consumers (C and C++) and the pkg-config
 # one, built against the prefix alone into $work/<name>-*, must load the client and the engine
@@ -62,11 +72,14 @@ if grep -rlF "$prefix" "$moved"/lib*/cmake "$moved"/lib*/pkgconfig; then
   fail "the installed package names the place it was installed to (files above)"
 fi
 build_and_run_consumers "$moved" moved
+expect_installed_halvo_info "$moved"
 
 # The client component alone, as a device build installs it, carries no engine and offers none.
+# (halvo-info belongs to the reference engine's component.)
 client_prefix=$work/client-prefix
 cmake --install "$build" --prefix "$client_prefix" --component halvo_client >"$work/install-client.log"
-for file in lib/libhalvo.so include/halvo_reference.h lib/pkgconfig/halvo_reference.pc; do
+for file in lib/libhalvo.so include/halvo_reference.h lib/pkgconfig/halvo_reference.pc \
+  bin/halvo-info; do
   [ ! -e "$client_prefix/$file" ] || fail "the halvo_client component installs $file"
 done
 engine_links=$(cat "$client_prefix"/lib*/cmake/vexa_audio/* "$client_prefix"/lib*/pkgconfig/* |
