@@ -53,8 +53,9 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
   // absolute here, because the engine opens it after the demo has entered the asset folder.
   const char* wav = std::getenv("HALVO_OUTPUT_WAV");
   if (wav != nullptr && *wav == '\0') {
-    *error = "HALVO_OUTPUT_WAV is set but empty (the mix would be discarded), and the demo reads "
-             "its mix back: unset it or name a file";
+    *error =
+        "HALVO_OUTPUT_WAV is set but empty (the mix would be discarded), and the demo reads "
+        "its mix back: unset it or name a file";
     return false;
   }
   if (wav != nullptr && !options.out_wav.empty() &&
@@ -64,9 +65,9 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
   }
   settings->output_wav = absolute_path(wav != nullptr ? wav : default_wav);
   demo_sets("HALVO_OUTPUT_WAV", settings->output_wav,
-            wav != nullptr                ? kUsers
-            : !options.out_wav.empty()    ? "--out"
-                                          : "--out-dir");
+            wav != nullptr             ? kUsers
+            : !options.out_wav.empty() ? "--out"
+                                       : "--out-dir");
 
   const char* fps = std::getenv("HALVO_FRAMES_PER_SECOND");
   if (fps != nullptr && std::strcmp(fps, kDemoFramesPerSecond) != 0) {
@@ -80,8 +81,8 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
   const char* render = std::getenv("HALVO_RENDER");
   if (render != nullptr && options.render &&
       std::strcmp(render, render_name(*options.render)) != 0) {
-    *error = disagree(std::string("--render ") + render_name(*options.render), "HALVO_RENDER",
-                      render);
+    *error =
+        disagree(std::string("--render ") + render_name(*options.render), "HALVO_RENDER", render);
     return false;
   }
   if (render != nullptr) {

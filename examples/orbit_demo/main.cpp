@@ -43,18 +43,21 @@ bool report_quarters(const StereoRecording& recording, const SceneResult& scene,
   bool all_clear = true;
   if (binaural) {
     std::printf(
-        "orbit_demo: a quarter holds when the object's side is %.1f dB or more louder and its ear hears "
+        "orbit_demo: a quarter holds when the object's side is %.1f dB or more louder and its ear "
+        "hears "
         "it %.2f ms or more first\n",
         kMinMarginDb, kMinDelayMs);
-    std::printf("  quarter  object          left dB  right dB  right-left  ITD ms  side   "
-                "%.0f dB louder  %.2f ms first  holds\n",
-                kMinMarginDb, kMinDelayMs);
+    std::printf(
+        "  quarter  object          left dB  right dB  right-left  ITD ms  side   "
+        "%.0f dB louder  %.2f ms first  holds\n",
+        kMinMarginDb, kMinDelayMs);
   } else {
     std::printf("orbit_demo: a quarter holds when the object's side is %.1f dB or more louder\n",
                 kMinMarginDb);
-    std::printf("  quarter  object          left dB  right dB  right-left  side   %.0f dB louder  "
-                "holds\n",
-                kMinMarginDb);
+    std::printf(
+        "  quarter  object          left dB  right dB  right-left  side   %.0f dB louder  "
+        "holds\n",
+        kMinMarginDb);
   }
   for (int q = 0; q < 4; ++q) {
     const StereoLevel level =
@@ -62,8 +65,8 @@ bool report_quarters(const StereoRecording& recording, const SceneResult& scene,
     const double margin = level.right_db - level.left_db;
     const bool right = quarter_side(q) == Side::kRight;
     const bool leans = right ? margin >= kMinMarginDb : margin <= -kMinMarginDb;
-    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  ", q + 1, quarter_name(q),
-                level.left_db, level.right_db, margin);
+    std::printf("  %d        %-14s  %7.1f  %8.1f  %+10.1f  ", q + 1, quarter_name(q), level.left_db,
+                level.right_db, margin);
     if (!binaural) {
       std::printf("%-5s  %-11s  %s\n", right ? "right" : "left", leans ? "yes" : "no",
                   leans ? "yes" : "NO");
@@ -91,7 +94,10 @@ bool report_quarters(const StereoRecording& recording, const SceneResult& scene,
     char itd_text[16] = "     -";
     if (measured) std::snprintf(itd_text, sizeof itd_text, "%+6.2f", itd_ms);
     std::printf("%s  %-5s  %-11s  %-13s  %s\n", itd_text, right ? "right" : "left",
-                leans ? "yes" : "no", !measured ? "-" : leads ? "yes" : "no",
+                leans ? "yes" : "no",
+                !measured ? "-"
+                : leads   ? "yes"
+                          : "no",
                 clear ? "yes" : "NO");
   }
   return all_clear;
@@ -175,9 +181,9 @@ int main(int argc, char** argv) {
   if (!options->plot) remove_stale_picture(png_path);
 
   AssetFolder assets;
-  const bool chosen = choose_asset_folder(options->asset_dir, options->assets_given,
-                                          options->object_file, options->object_given, &assets,
-                                          &error);
+  const bool chosen =
+      choose_asset_folder(options->asset_dir, options->assets_given, options->object_file,
+                          options->object_given, &assets, &error);
   const StagedAssets staged(assets);
   if (!chosen || !apply_engine_settings(engine, assets.root, &error)) {
     std::fprintf(stderr, "orbit_demo: %s\n", error.c_str());

@@ -13,13 +13,13 @@ constexpr const char* kShippedObject = "orbit_noise.wav";
 
 struct Options {
   std::string out_dir = "out";
-  std::string out_wav;    // empty: HALVO_OUTPUT_WAV if set, else <out_dir>/orbit_demo.wav
-  std::string asset_dir;  // defaults to the project's assets/ folder
+  std::string out_wav;        // empty: HALVO_OUTPUT_WAV if set, else <out_dir>/orbit_demo.wav
+  std::string asset_dir;      // defaults to the project's assets/ folder
   bool assets_given = false;  // --assets named it
   std::string object_file = kShippedObject;
   bool object_given = false;  // --object named it
   float radius = 2.0f;
-  float seconds = 8.0f;           // one turn of the orbit
+  float seconds = 8.0f;  // one turn of the orbit
   bool room = true;
   std::optional<Render> render;  // --render; unset: HALVO_RENDER if set, else binaural
   bool play = false;             // live output on the sound server, paced to real time

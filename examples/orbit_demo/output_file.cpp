@@ -30,8 +30,8 @@ bool check_output_file(const std::string& path, std::string* error) {
     return false;
   }
   // Non-blocking, and never truncating what is there: only whether it opens is asked.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL),
-                        0644);
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_NONBLOCK | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL), 0644);
   if (fd < 0) {
     *error = "cannot write the WAV " + path + ": " + std::strerror(errno);
     return false;

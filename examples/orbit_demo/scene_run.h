@@ -32,7 +32,7 @@ struct SceneSettings {
   std::string object_file = "orbit_noise.wav";  // a name under the asset root
   std::string asset_root;                       // shown in messages about files that are not there
   bool room = true;                             // the room comes on for the second half
-  bool real_time = false;  // one update per 1/60 s, like an app's frame loop (for live output)
+  bool real_time = false;      // one update per 1/60 s, like an app's frame loop (for live output)
   bool show_refusals = false;  // first preload names that leave the asset root (refused)
   bool show_progress = false;  // elapsed and total on stdout once a second (a terminal's)
 };
