@@ -59,7 +59,8 @@ bad_lines=(
   "--no|unknown option '--no'"
   "--play=1|this option takes no value: '--play=1'"
   "--radius=-1|--radius takes metres from 0.01 to 1000, not '-1'"
-  "--out=|--out takes a file, not ''"
+  "--out=|--out takes a value, not ''"
+  "--radius=|--radius takes a value, not ''"
   "-- --radius 5|unexpected argument '--radius'"
   "stray|unexpected argument 'stray'"
 )

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "vexa_audio.h"
 
@@ -113,15 +114,18 @@ std::optional<Options> parse_options(int argc, char** argv, const std::string& d
     *exit_code = 2;
     return std::nullopt;
   };
-  // A file or folder option's value: an empty one would silently mean the default.
-  auto path = [&](std::string* out) {
-    if (*optarg == '\0') return false;
-    *out = optarg;
-    return true;
-  };
   opterr = 0;  // the faults are worded here, naming the argument
-  int code;
-  while ((code = getopt_long(argc, argv, ":h", kLongOptions, nullptr)) != -1) {
+  for (;;) {
+    optarg = nullptr;
+    int index = -1;
+    const int code = getopt_long(argc, argv, ":h", kLongOptions, &index);
+    if (code == -1) break;
+    // An empty value would silently stand for a default path, or fail as a number: one line
+    // for every option that takes a value (all of them long).
+    if (optarg != nullptr && *optarg == '\0' && index >= 0) {
+      const std::string option_name = std::string("--") + kLongOptions[index].name;
+      return fail((option_name + " takes a value, not").c_str(), "");
+    }
     switch (code) {
       case kRadius:
         if (!parse_number(optarg, 0.01f, 1000.0f, &options.radius)) {
@@ -134,7 +138,7 @@ std::optional<Options> parse_options(int argc, char** argv, const std::string& d
         }
         break;
       case kObject:
-        if (!path(&options.object_file)) return fail("--object takes a file, not", "");
+        options.object_file = optarg;
         options.object_given = true;
         break;
       case kNoRoom:
@@ -150,13 +154,13 @@ std::optional<Options> parse_options(int argc, char** argv, const std::string& d
         }
         break;
       case kOut:
-        if (!path(&options.out_wav)) return fail("--out takes a file, not", "");
+        options.out_wav = optarg;
         break;
       case kOutDir:
-        if (!path(&options.out_dir)) return fail("--out-dir takes a folder, not", "");
+        options.out_dir = optarg;
         break;
       case kAssets:
-        if (!path(&options.asset_dir)) return fail("--assets takes a folder, not", "");
+        options.asset_dir = optarg;
         options.assets_given = true;
         break;
       case kPlay:
