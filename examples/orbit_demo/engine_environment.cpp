@@ -45,7 +45,7 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
                              EngineSettings* settings, std::string* error) {
   std::vector<EngineVariable>& in_force = settings->in_force;
   in_force.clear();
-  auto demo_sets = [&](const char* name, const std::string& value, const std::string& origin) {
+  auto in_force_as = [&](const char* name, const std::string& value, const std::string& origin) {
     in_force.push_back({name, value, origin});
   };
 
@@ -64,10 +64,10 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
     return false;
   }
   settings->output_wav = absolute_path(wav != nullptr ? wav : default_wav);
-  demo_sets("HALVO_OUTPUT_WAV", settings->output_wav,
-            wav != nullptr             ? kUsers
-            : !options.out_wav.empty() ? "--out"
-                                       : "--out-dir");
+  in_force_as("HALVO_OUTPUT_WAV", settings->output_wav,
+              wav != nullptr             ? kUsers
+              : !options.out_wav.empty() ? "--out"
+                                         : "--out-dir");
 
   const char* fps = std::getenv("HALVO_FRAMES_PER_SECOND");
   if (fps != nullptr && std::strcmp(fps, kDemoFramesPerSecond) != 0) {
@@ -76,7 +76,8 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
              " updates a second; unset it";
     return false;
   }
-  demo_sets("HALVO_FRAMES_PER_SECOND", kDemoFramesPerSecond, fps != nullptr ? kUsers : "the demo");
+  in_force_as("HALVO_FRAMES_PER_SECOND", kDemoFramesPerSecond,
+              fps != nullptr ? kUsers : "the demo");
 
   const char* render = std::getenv("HALVO_RENDER");
   if (render != nullptr && options.render &&
@@ -88,11 +89,11 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
   if (render != nullptr) {
     // Any other value fails the engine's init, with its own line naming what it expects.
     settings->render = std::strcmp(render, "stereo") == 0 ? Render::kStereo : Render::kBinaural;
-    demo_sets("HALVO_RENDER", render, kUsers);
+    in_force_as("HALVO_RENDER", render, kUsers);
   } else {
     settings->render = options.render.value_or(Render::kBinaural);
-    demo_sets("HALVO_RENDER", render_name(settings->render),
-              options.render ? "--render" : "the demo");
+    in_force_as("HALVO_RENDER", render_name(settings->render),
+                options.render ? "--render" : "the demo");
   }
 
   // A sink the user named is kept; the engine's live output, however it was asked for, makes
@@ -103,7 +104,7 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
     return false;
   }
   settings->live = pulse != nullptr ? live_output_on(pulse) : options.play;
-  if (pulse == nullptr && options.play) demo_sets("HALVO_OUTPUT_PULSE", "1", "--play");
+  if (pulse == nullptr && options.play) in_force_as("HALVO_OUTPUT_PULSE", "1", "--play");
 
   const char* level = std::getenv("HALVO_LOG_LEVEL");
   if (level != nullptr && options.verbose && !opens_traces(level)) {
@@ -112,7 +113,7 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
   }
   // The engine reads the level while the context is created, and shows the library's debug
   // traces on stderr from then on.
-  if (level == nullptr && options.verbose) demo_sets("HALVO_LOG_LEVEL", "2", "--verbose");
+  if (level == nullptr && options.verbose) in_force_as("HALVO_LOG_LEVEL", "2", "--verbose");
 
   // Every other HALVO_* variable of the user's is shown as it is.
   for (char** entry = environ; *entry != nullptr; ++entry) {
