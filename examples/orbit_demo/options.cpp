@@ -47,7 +47,8 @@ void usage(const char* program) {
       "  --version         the demo's and the library's versions\n"
       "\n"
       "A HALVO_* variable already set in the environment is kept; one that disagrees with an\n"
-      "option is refused, naming both. The run prints the engine variables in force.\n",
+      "option, or with the scene's 60 updates a second, is refused, naming both. The run\n"
+      "prints the engine variables in force and where each value came from.\n",
       program);
 }
 
