@@ -58,35 +58,13 @@ BinauralDecoder::BinauralDecoder(std::shared_ptr<const DecoderFilters> filters, 
                  partitioned(filters_, PartitionedConvolver::partition_for(block))),
       world_(fft_floats(z(kAmbisonicChannels) * z(block))),
       head_bus_(fft_floats(z(kAmbisonicChannels) * z(block))),
-      ears_(fft_floats(2 * z(block))),
-      encode_kernel_(encode_kernel()) {}
+      ears_(fft_floats(2 * z(block))) {}
 
 void BinauralDecoder::begin_block() {
   std::memset(world_.get(), 0, sizeof(float) * z(kAmbisonicChannels) * z(block_));
 }
 
-void BinauralDecoder::encode(const float* in, int offset, int count, const float* start,
-                             const float* step) {
-  if (pending_count_ > 0 && (offset != pending_offset_ || count != pending_length_)) {
-    flush_encodes();
-  }
-  EncodeJob& job = pending_[pending_count_++];
-  job.in = in;
-  std::memcpy(job.start, start, sizeof job.start);
-  std::memcpy(job.step, step, sizeof job.step);
-  pending_offset_ = offset;
-  pending_length_ = count;
-  if (pending_count_ == kEncodeBatch) flush_encodes();
-}
-
-void BinauralDecoder::flush_encodes() {
-  if (pending_count_ == 0) return;
-  encode_kernel_(pending_, pending_count_, pending_length_, world_.get() + pending_offset_, block_);
-  pending_count_ = 0;
-}
-
 void BinauralDecoder::finish_block(const Quat& head_rotation, float* left, float* right) {
-  flush_encodes();
   const bool turned = !has_rotation_ || head_rotation.w != head_.w || head_rotation.x != head_.x ||
                       head_rotation.y != head_.y || head_rotation.z != head_.z;
   if (turned) {
@@ -116,7 +94,6 @@ void BinauralDecoder::finish_block(const Quat& head_rotation, float* left, float
 }
 
 void BinauralDecoder::clear() {
-  pending_count_ = 0;
   convolver_.clear();
   has_rotation_ = false;
 }

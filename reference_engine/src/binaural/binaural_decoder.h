@@ -1,15 +1,15 @@
 // The binaural end of an update: the sound objects and soundfields of the block, encoded into
-// a third-order ambisonic bus on world axes, are turned into the head's frame (a rotation
-// fitted once per block and faded from the last block's, so a fast head turn makes no step)
-// and decoded to the two ears by partitioned convolution with the decoder's filters (with a
-// left/right symmetric head, 16 filters serve both ears: the channels even under the mirror
-// reach both ears alike, the odd ones with opposite signs).
+// a third-order ambisonic bus on world axes (render/ambisonic_encoder.h), are turned into the
+// head's frame (a rotation fitted once per block and faded from the last block's, so a fast
+// head turn makes no step) and decoded to the two ears by partitioned convolution with the
+// decoder's filters (with a left/right symmetric head, 16 filters serve both ears: the channels
+// even under the mirror reach both ears alike, the odd ones with opposite signs).
 #pragma once
 
 #include <memory>
 
+#include "ambisonics.h"
 #include "decoder_design.h"
-#include "encode_kernels.h"
 #include "partitioned_convolver.h"
 #include "sh_rotation.h"
 
@@ -27,14 +27,8 @@ class BinauralDecoder {
   // Samples by which the ears lag the bus (0 unless the block size has no usable divisor).
   int latency() const { return convolver_.latency(); }
 
+  // Empties the bus for a new block.
   void begin_block();
-  // Adds `count` samples of a mono signal into the bus from block sample `offset`, with
-  // ramped gains (EncodeJob). Signals that cover the same span are gathered and added
-  // together; `in` must stay valid until finish_block().
-  void encode(const float* in, int offset, int count, const float* start, const float* step);
-  // Adds what encode() still holds into the bus (finish_block() does it too; soundfields,
-  // which write the bus directly, do not need it).
-  void flush_encodes();
   // Decodes the block for a head turned by `head_rotation` (head frame to world, engine axes)
   // and adds it to both ears.
   void finish_block(const Quat& head_rotation, float* left, float* right);
@@ -50,9 +44,6 @@ class BinauralDecoder {
   bool has_rotation_ = false;
   PartitionedConvolver convolver_;
   FftFloats world_, head_bus_, ears_;
-  EncodeKernel encode_kernel_;
-  EncodeJob pending_[kEncodeBatch];
-  int pending_count_ = 0, pending_offset_ = 0, pending_length_ = 0;
 };
 
 }  // namespace halvo_ref

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "least_squares.h"
+#include "render/gain_ramp.h"
 
 namespace halvo_ref {
 namespace {
@@ -83,27 +84,29 @@ namespace {
 template <int N>
 void rotate_block(const float* from, const float* to, const float* in, float* out, int stride,
                   int count, bool still) {
+  // Each element ramps as a gain does (render/gain_ramp.h), from its value just before the
+  // span, at(0), to `to` at the span's last sample, at(count); the step is taken as the
+  // difference times 1 / count, one division per block.
   const float inverse = 1.0f / static_cast<float>(count);
   for (int row = 0; row < N; ++row) {
     const float* x[N];
-    float a[N], step[N];
+    Ramp m[N];
     for (int col = 0; col < N; ++col) {
       x[col] = in + static_cast<size_t>(col) * stride;
-      a[col] = from[row * N + col];
-      step[col] = (to[row * N + col] - a[col]) * inverse;
+      m[col].start = from[row * N + col];
+      m[col].step = (to[row * N + col] - m[col].start) * inverse;
     }
     float* __restrict y = out + static_cast<size_t>(row) * stride;
     if (still) {
       for (int k = 0; k < count; ++k) {
         float sum = 0;
-        for (int col = 0; col < N; ++col) sum += a[col] * x[col][k];
+        for (int col = 0; col < N; ++col) sum += m[col].start * x[col][k];
         y[k] = sum;
       }
     } else {
       for (int k = 0; k < count; ++k) {
-        const float t = static_cast<float>(k + 1);
         float sum = 0;
-        for (int col = 0; col < N; ++col) sum += (a[col] + step[col] * t) * x[col][k];
+        for (int col = 0; col < N; ++col) sum += m[col].at(k + 1) * x[col][k];
         y[k] = sum;
       }
     }

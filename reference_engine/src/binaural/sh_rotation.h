@@ -37,9 +37,9 @@ class ShRotator {
 ShRotationMatrix identity_rotation();
 
 // out = M_k in over `count` samples of each channel, where M_k goes linearly from `from`
-// (just before the span) to `to` (its last sample), like the sources' gain ramps, so that a
-// head turn fades between two rotations without a step. in and out hold kAmbisonicChannels planar
-// channels of `stride` floats.
+// (just before the span) to `to` (its last sample), like the sources' gain ramps
+// (render/gain_ramp.h), so that a head turn fades between two rotations without a step. in and
+// out hold kAmbisonicChannels planar channels of `stride` floats.
 void rotate_ambisonics(const ShRotationMatrix& from, const ShRotationMatrix& to, const float* in,
                        float* out, int stride, int count);
 

@@ -4,14 +4,9 @@
 // not change takes a loop without the ramp.
 #pragma once
 
-namespace halvo_ref {
+#include "gain_ramp.h"
 
-// A gain that is `start` at the span's first sample and grows by `step` per sample.
-struct Ramp {
-  float start = 0, step = 0;
-  // The gain at sample k of the span.
-  float at(int k) const { return start + step * static_cast<float>(k); }
-};
+namespace halvo_ref {
 
 // A mono input panned into both outputs.
 void mix_mono(const float* in, float* left, float* right, int count, Ramp gain_left,

@@ -5,19 +5,13 @@
 #include <memory>
 
 #include "assets/sound_data.h"
+#include "source_gains.h"
 #include "spatial.h"
 
 namespace halvo_ref {
 
 enum class SourceKind { kObject, kSoundfield, kChannel };
 enum class PlayState { kStopped, kPlaying, kPaused };
-
-// The gains a source applies this update. Stereo rendering: object and channel left, right;
-// soundfield its decode weights w, y, z, x. Binaural rendering: an object's sixteen ambisonic
-// encoding gains; a soundfield's 4 x 4 first-order rotation into the bus (row-major).
-struct SourceGains {
-  float g[16] = {};
-};
 
 struct Source {
   SourceKind kind = SourceKind::kObject;

@@ -48,19 +48,20 @@ Vec3 rotate(const Quat& q, const Vec3& v) {
               m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 
-HeadFrameView head_frame_view(const Vec3& source, const Vec3& head, const Quat& head_rotation) {
-  const double dx = static_cast<double>(source.x) - head.x;
-  const double dy = static_cast<double>(source.y) - head.y;
-  const double dz = static_cast<double>(source.z) - head.z;
+SourceGeometry source_geometry(const Vec3& source, const HeadPose& head) {
+  const double dx = static_cast<double>(source.x) - head.position.x;
+  const double dy = static_cast<double>(source.y) - head.position.y;
+  const double dz = static_cast<double>(source.z) - head.position.z;
   const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-  HeadFrameView view;
-  view.distance = static_cast<float>(std::min(distance, double{FLT_MAX}));
+  SourceGeometry geometry;
+  geometry.distance = static_cast<float>(std::min(distance, double{FLT_MAX}));
   if (distance > 0 && std::isfinite(distance)) {
-    const Vec3 unit{static_cast<float>(dx / distance), static_cast<float>(dy / distance),
-                    static_cast<float>(dz / distance)};
-    view.direction = rotate(conjugate(head_rotation), unit);
+    geometry.world_direction =
+        Vec3{static_cast<float>(dx / distance), static_cast<float>(dy / distance),
+             static_cast<float>(dz / distance)};
+    geometry.head_direction = rotate(conjugate(head.rotation), geometry.world_direction);
   }
-  return view;
+  return geometry;
 }
 
 bool valid_rolloff(const Rolloff& r) {
@@ -85,22 +86,6 @@ float rolloff_gain(const Rolloff& r, float distance) {
     default:
       return 1.0f;
   }
-}
-
-StereoGains constant_power_pan(const Vec3& local, float gain) {
-  const float distance = std::sqrt(local.x * local.x + local.y * local.y + local.z * local.z);
-  const float lateral = distance > 1e-6f ? std::clamp(local.x / distance, -1.0f, 1.0f) : 0.0f;
-  const float angle = (lateral + 1.0f) * 0.25f * static_cast<float>(M_PI);  // 0 left .. pi/2 right
-  return StereoGains{gain * std::cos(angle), gain * std::sin(angle)};
-}
-
-AmbisonicDecode ambisonic_stereo_decode(const Quat& rotation, float gain) {
-  // AmbiX axes are X front, Y left, Z up; in engine axes front is -Z and left is -X. The rotated
-  // left component is Y' = -(R * e)_x with e = (-Y, Z, -X), i.e. R00*Y - R01*Z + R02*X.
-  float m[3][3];
-  rotation_matrix(rotation, m);
-  const float half = 0.5f * gain;
-  return AmbisonicDecode{half, half * m[0][0], -half * m[0][1], half * m[0][2]};
 }
 
 }  // namespace halvo_ref

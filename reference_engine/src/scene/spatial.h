@@ -30,34 +30,26 @@ Vec3 rotate(const Quat& q, const Vec3& v);
 // Row-major 3x3 rotation matrix of q.
 void rotation_matrix(const Quat& q, float m[3][3]);
 
-// A source as the listener sees it: the unit direction in the head frame (zero for a source at
-// the head) and the distance. Worked out in double, so that any two finite positions give a
-// finite distance and a valid direction.
-struct HeadFrameView {
-  Vec3 direction;
-  float distance = 0;  // at most FLT_MAX
+// Where the listener's head is and which way it is turned (head frame to world frame).
+struct HeadPose {
+  Vec3 position;
+  Quat rotation;
 };
-HeadFrameView head_frame_view(const Vec3& source, const Vec3& head, const Quat& head_rotation);
+
+// Where a sound object is for the listener in this update, worked out once per source (in
+// double, so that any two finite positions give a finite distance and a valid direction) and
+// shared by every stage that hears the source.
+struct SourceGeometry {
+  float distance = 0;    // from the head, at most FLT_MAX
+  Vec3 world_direction;  // unit vector from the head towards the source, world axes
+  Vec3 head_direction;   // the same in the head's frame
+  // Both directions are zero for a source at the head itself.
+};
+SourceGeometry source_geometry(const Vec3& source, const HeadPose& head);
 
 // Whether a roll-off setting is one the engine accepts.
 bool valid_rolloff(const Rolloff& rolloff);
 // The gain at `distance`; a distance that is not a number counts as beyond the maximum.
 float rolloff_gain(const Rolloff& rolloff, float distance);
-
-struct StereoGains {
-  float left = 0, right = 0;
-};
-
-// Constant-power pan of a source at `local` in the listener's head frame: the pan angle follows
-// the lateral part local.x / |local| (front and back alike; a source at the head is centred).
-StereoGains constant_power_pan(const Vec3& local, float gain);
-
-// The weights that decode a first-order AmbiX field (W, Y, Z, X) to stereo after `rotation`
-// (field frame to head frame): left = w*W + (y*Y + z*Z + x*X), right = w*W - (...). These are
-// two virtual cardioids facing left and right.
-struct AmbisonicDecode {
-  float w = 0, y = 0, z = 0, x = 0;
-};
-AmbisonicDecode ambisonic_stereo_decode(const Quat& rotation, float gain);
 
 }  // namespace halvo_ref

@@ -4,12 +4,19 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <string>
+#include <utility>
 
+#include "binaural/decoder_cache.h"
+#include "finite_guard.h"
 #include "flush_to_zero.h"
 #include "logging/engine_log.h"
 #include "no_exceptions.h"
 #include "refusal_log.h"
+#include "render/ambisonic_encoder.h"
+#include "render/source_spans.h"
+#include "render/stereo_panner.h"
 
 namespace halvo_ref {
 namespace {
@@ -45,8 +52,7 @@ int32_t ReferenceWorldClient::start(int32_t mode) {
   reverb_ = std::make_unique<Reverb>(config_.frames_per_update);
   bank_.set_max_bytes(config_.max_sound_bytes);
   configure_reverb();
-  binaural_.reset();
-  if (config_.render_mode == RenderMode::kBinaural && !start_binaural()) return 0;
+  if (!choose_stage()) return 0;
   std::string output_error;
   if (!config_.output_path.empty() && !output_.open(config_.output_path, config_.output_pcm16,
                                                     config_.frames_per_update, &output_error)) {
@@ -283,16 +289,16 @@ int32_t ReferenceWorldClient::getSoundfieldRotation(int32_t id, float* wxyz) {
 int32_t ReferenceWorldClient::setHeadPosition(float x, float y, float z) {
   Lock lock(mutex_);
   if (!finite(x, y, z)) return HALVO_REF_ERR_BAD_PARAMETER;
-  head_position_ = Vec3{x, y, z};
+  head_.position = Vec3{x, y, z};
   return HALVO_REF_OK;
 }
 
 int32_t ReferenceWorldClient::getHeadPosition(float* x, float* y, float* z) {
   Lock lock(mutex_);
   if (x == nullptr || y == nullptr || z == nullptr) return HALVO_REF_ERR_BAD_PARAMETER;
-  *x = head_position_.x;
-  *y = head_position_.y;
-  *z = head_position_.z;
+  *x = head_.position.x;
+  *y = head_.position.y;
+  *z = head_.position.z;
   return HALVO_REF_OK;
 }
 
@@ -300,7 +306,7 @@ int32_t ReferenceWorldClient::setHeadRotation(float x, float y, float z, float w
   Lock lock(mutex_);
   Quat rotation;
   if (!normalised(w, x, y, z, &rotation)) return HALVO_REF_ERR_BAD_PARAMETER;
-  head_rotation_ = rotation;
+  head_.rotation = rotation;
   return HALVO_REF_OK;
 }
 
@@ -309,10 +315,10 @@ int32_t ReferenceWorldClient::getHeadRotation(float* x, float* y, float* z, floa
   if (x == nullptr || y == nullptr || z == nullptr || w == nullptr) {
     return HALVO_REF_ERR_BAD_PARAMETER;
   }
-  *x = head_rotation_.x;
-  *y = head_rotation_.y;
-  *z = head_rotation_.z;
-  *w = head_rotation_.w;
+  *x = head_.rotation.x;
+  *y = head_.rotation.y;
+  *z = head_.rotation.z;
+  *w = head_.rotation.w;
   return HALVO_REF_OK;
 }
 
@@ -373,6 +379,27 @@ void ReferenceWorldClient::open_live_output() {
   live_output_ = std::move(live);
 }
 
+bool ReferenceWorldClient::choose_stage() {
+  stage_.reset();
+  if (config_.render_mode == RenderMode::kStereo) {
+    stage_ = std::make_unique<StereoPanner>();
+    return true;
+  }
+  std::string error;
+  std::shared_ptr<const DecoderFilters> filters = decoder_filters_for(config_.hrtf_path, &error);
+  if (!filters) {
+    log_error("init: HRTF file %s: %s", config_.hrtf_path.c_str(), error.c_str());
+    return false;
+  }
+  try {
+    stage_ = std::make_unique<AmbisonicEncoder>(std::move(filters), config_.frames_per_update);
+  } catch (const std::exception& e) {
+    log_error("init: binaural renderer for %s: %s", config_.hrtf_path.c_str(), e.what());
+    return false;
+  }
+  return true;
+}
+
 void ReferenceWorldClient::configure_reverb() {
   if (reverb_) reverb_->configure(reverb_seconds(room_), room_.brightness_adjust, room_.gain);
 }
@@ -380,7 +407,7 @@ void ReferenceWorldClient::configure_reverb() {
 int32_t ReferenceWorldClient::getRenderingDelay() {
   Lock lock(mutex_);
   // One update's block, and the binaural decoder's own lag where the block has no partition.
-  return config_.frames_per_update + (binaural_ ? binaural_->latency() : 0);
+  return config_.frames_per_update + (stage_ ? stage_->latency() : 0);
 }
 
 int32_t ReferenceWorldClient::update() {
@@ -391,11 +418,101 @@ int32_t ReferenceWorldClient::update() {
   return output_failed_ ? HALVO_REF_ERR_OUTPUT : HALVO_REF_OK;
 }
 
+// Nothing from here to the end of the block allocates.
+void ReferenceWorldClient::render_block() {
+  const int block = config_.frames_per_update;
+  std::fill(mix_left_.begin(), mix_left_.end(), 0.0f);
+  std::fill(mix_right_.begin(), mix_right_.end(), 0.0f);
+  // A paused engine still renders the update that fades it out, from where the sources are,
+  // without moving them.
+  const bool fading_out = paused_ && engine_fade_ == EngineFade::kOut;
+  if (!paused_ || fading_out) {
+    const int count = paused_ ? fade_length(block) : block;
+    stage_->begin_block(head_, mix_left_.data(), mix_right_.data());
+    for (size_t i = 0; i < sources_.size(); ++i) {
+      Source& source = sources_[i];
+      if (!source.releasing && source.state != PlayState::kPlaying) continue;
+      const auto id = static_cast<int32_t>(i);
+      const SourceGeometry geometry = source.kind == SourceKind::kObject
+                                          ? source_geometry(source.position, head_)
+                                          : SourceGeometry{};
+      if (source.releasing) render_release(id, source, geometry);
+      if (source.state == PlayState::kPlaying) {
+        render_source(id, source, geometry, count, !paused_);
+      }
+    }
+    stage_->finish_block();
+    if (room_enabled_) reverb_->process(mix_left_.data(), mix_right_.data(), block);
+    apply_fade(mix_left_.data(), mix_right_.data(), block, fade_length(block), engine_fade_);
+    engine_fade_ = EngineFade::kNone;
+  } else {
+    for (Source& source : sources_) source.releasing = false;  // nothing is heard to fade out
+    stage_->clear();                                           // nor does the stage ring on
+  }
+  if (!block_is_finite(mix_left_.data(), mix_right_.data(), block)) reset_non_finite_state();
+  if (!output_.write(mix_left_.data(), mix_right_.data(), block)) output_failed_ = true;
+  if (live_output_) live_output_->write(mix_left_.data(), mix_right_.data(), block);
+}
+
+void ReferenceWorldClient::render_source(int32_t id, Source& source, const SourceGeometry& geometry,
+                                         int count, bool advance) {
+  const SourceGains target = stage_->gains(source, geometry);
+  if (!source.has_last_gains) source.last_gains = target;
+  SourceGains from = source.last_gains;
+  int ramp = config_.frames_per_update;
+  if (source.fade_in) {
+    from = SourceGains{};
+    ramp = fade_length(ramp);
+    source.fade_in = false;
+  }
+  size_t cursor = source.cursor;
+  bool ended = false;
+  render_spans(id, source, geometry, &cursor, &ended, from, target, ramp, count);
+  if (advance) {
+    source.cursor = cursor;
+    if (ended) source.state = PlayState::kStopped;
+  }
+  source.last_gains = target;
+  source.has_last_gains = true;
+}
+
+void ReferenceWorldClient::render_release(int32_t id, Source& source,
+                                          const SourceGeometry& geometry) {
+  const int length = fade_length(config_.frames_per_update);
+  size_t cursor = source.release_cursor;
+  bool ended = false;
+  render_spans(id, source, geometry, &cursor, &ended, source.last_gains, SourceGains{}, length,
+               length);
+  source.releasing = false;
+  source.has_last_gains = false;
+}
+
+void ReferenceWorldClient::render_spans(int32_t id, const Source& source,
+                                        const SourceGeometry& geometry, size_t* cursor, bool* ended,
+                                        const SourceGains& from, const SourceGains& to, int ramp,
+                                        int count) {
+  const SoundData& data = *source.data;
+  for_each_span(data, source.looping, cursor, ended, ramp, count, [&](int offset, int length) {
+    SourceSpan span;
+    span.id = id;
+    span.source = &source;
+    span.geometry = &geometry;
+    for (size_t c = 0; c < data.channels.size(); ++c)
+      span.in[c] = data.channels[c].data() + *cursor;
+    span.offset = offset;
+    span.count = length;
+    span.from = &from;
+    span.to = &to;
+    span.ramp = ramp;
+    stage_->render_span(span);
+  });
+}
+
 void ReferenceWorldClient::reset_non_finite_state() {
   std::fill(mix_left_.begin(), mix_left_.end(), 0.0f);
   std::fill(mix_right_.begin(), mix_right_.end(), 0.0f);
   reverb_->clear();
-  if (binaural_) binaural_->clear();
+  stage_->clear();
   for (Source& source : sources_) source.has_last_gains = false;
   if (!non_finite_logged_) {
     log_error("update: the mix was not finite; the block is silenced and the reverb reset");

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "assets/sound_bank.h"
-#include "binaural/binaural_decoder.h"
 #include "engine_api.h"
 #include "output/pulse_output.h"
 #include "output/wav_output.h"
+#include "render/source_stage.h"
 #include "room/reverb.h"
 #include "room/room_acoustics.h"
 #include "scene/source.h"
@@ -78,27 +78,27 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   void configure_reverb();
   void open_live_output();
 
-  // Rendering (world_client_render.cpp).
-  SourceGains target_gains(const Source& source) const;
-  // Mixes `count` samples of the source from *cursor into the block, its gains ramping from
-  // `from` to `to` over the first `ramp` samples and holding `to` after; *ended if a one-shot
-  // reached its end.
-  void mix_span(const Source& source, size_t* cursor, bool* ended, const SourceGains& from,
-                const SourceGains& to, int ramp, int count);
-  // `count` samples of a playing source; the cursor and state move only if `advance`.
-  void render_source(Source& source, int count, bool advance);
-  // The fade-out left by pausing or stopping a source.
-  void render_release(Source& source);
+  // The stage that hears the sources, for the render mode (false, with a line, if it cannot
+  // be built).
+  bool choose_stage();
+
+  // One update: every playing source's spans through the stage, then the room, the engine's
+  // fade, the finite guard and the outputs.
   void render_block();
+  // `count` samples of a playing source; the cursor and state move only if `advance`.
+  void render_source(int32_t id, Source& source, const SourceGeometry& geometry, int count,
+                     bool advance);
+  // The fade-out left by pausing or stopping a source.
+  void render_release(int32_t id, Source& source, const SourceGeometry& geometry);
+  // Hands the stage `count` samples of the source from *cursor, its gains ramping from `from`
+  // to `to` over the first `ramp` samples and holding `to` after; *ended if a one-shot
+  // reached its end.
+  void render_spans(int32_t id, const Source& source, const SourceGeometry& geometry,
+                    size_t* cursor, bool* ended, const SourceGains& from, const SourceGains& to,
+                    int ramp, int count);
   // After a block that was not finite: silence it, drop the reverb's tail and the sources'
   // ramps, and say so once.
   void reset_non_finite_state();
-  // Binaural rendering of objects and soundfields (world_client_binaural.cpp): the gains that
-  // encode a source into the ambisonic bus, and mix_span's counterpart that encodes it.
-  bool start_binaural();
-  SourceGains binaural_target_gains(const Source& source) const;
-  void binaural_mix_span(const Source& source, size_t* cursor, bool* ended, const SourceGains& from,
-                         const SourceGains& to, int ramp, int count);
 
   std::mutex mutex_;
   bool initialised_ = false;
@@ -108,13 +108,12 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   EngineConfig config_;
   SoundBank bank_;
   std::vector<Source> sources_;  // indexed by id
-  Vec3 head_position_;
-  Quat head_rotation_;
+  HeadPose head_;
   bool room_enabled_ = false;
   RoomSettings room_;
   std::unique_ptr<Reverb> reverb_;
   std::vector<float> mix_left_, mix_right_;
-  std::unique_ptr<BinauralDecoder> binaural_;  // null in stereo mode
+  std::unique_ptr<SourceStage> stage_;  // chosen at init
   WavOutput output_;
   bool output_failed_ = false;
   bool non_finite_logged_ = false;
