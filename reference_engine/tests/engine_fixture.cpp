@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <string>
 
 #include "halvo_world_client_builder.h"
 #include "native_asset_loader.h"
@@ -118,6 +119,37 @@ void AssetFolderTest::TearDown() {
   std::filesystem::current_path(previous_directory_);
   std::filesystem::remove_all(folder_);
 }
+
+namespace {
+
+// One world client on the engine's default settings for the whole run, as an app keeps its
+// context: the decoder of the default HRTF is then designed once per process rather than at
+// every test's first init (a world client's decoder is freed with the last client that uses
+// it, and under valgrind, where the suites run in one process, a design takes seconds). It
+// records and plays nothing.
+class DefaultDecoderKept : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const char* output = std::getenv("HALVO_OUTPUT_WAV");
+    const std::string saved = output != nullptr ? output : "";
+    unsetenv("HALVO_OUTPUT_WAV");
+    client_ = HalvoWorldClientBuilder::createHalvoWorldClient();
+    if (client_ != nullptr) client_->init(0);
+    if (output != nullptr) setenv("HALVO_OUTPUT_WAV", saved.c_str(), 1);
+  }
+  void TearDown() override {
+    delete client_;
+    client_ = nullptr;
+  }
+
+ private:
+  HalvoWorldClient* client_ = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const kept_decoder =
+    ::testing::AddGlobalTestEnvironment(new DefaultDecoderKept);
+
+}  // namespace
 
 void EngineTest::SetUp() {
   AssetFolderTest::SetUp();

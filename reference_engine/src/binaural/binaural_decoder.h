@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "ambisonics.h"
-#include "decoder_design.h"
+#include "decoder_cache.h"
 #include "partitioned_convolver.h"
 #include "sh_rotation.h"
 
@@ -17,8 +17,9 @@ namespace halvo_ref {
 
 class BinauralDecoder {
  public:
-  // Allocates everything; throws std::bad_alloc or std::runtime_error on failure.
-  BinauralDecoder(std::shared_ptr<const DecoderFilters> filters, int block);
+  // With the decoder's spectra cut for `block` (decoder_cache.h). Allocates everything; throws
+  // std::bad_alloc or std::invalid_argument on failure.
+  BinauralDecoder(SharedDecoder decoder, int block);
 
   // The world-frame bus of the current block: kAmbisonicChannels planar channels of stride()
   // floats, zero after begin_block().

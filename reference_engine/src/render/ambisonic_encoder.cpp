@@ -34,8 +34,8 @@ FirstOrderRotation first_order_rotation(const Quat& rotation, float gain) {
   return out;
 }
 
-AmbisonicEncoder::AmbisonicEncoder(std::shared_ptr<const DecoderFilters> filters, int block)
-    : decoder_(std::move(filters), block), encode_kernel_(encode_kernel()) {}
+AmbisonicEncoder::AmbisonicEncoder(SharedDecoder decoder, int block)
+    : decoder_(std::move(decoder), block), encode_kernel_(encode_kernel()) {}
 
 void AmbisonicEncoder::begin_block(const HeadPose& head, float* left, float* right) {
   head_ = head;

@@ -17,7 +17,7 @@ namespace halvo_ref {
 class AmbisonicEncoder final : public SourceStage {
  public:
   // Allocates everything; throws std::bad_alloc or std::runtime_error on failure.
-  AmbisonicEncoder(std::shared_ptr<const DecoderFilters> filters, int block);
+  AmbisonicEncoder(SharedDecoder decoder, int block);
 
   int latency() const override { return decoder_.latency(); }
   void begin_block(const HeadPose& head, float* left, float* right) override;

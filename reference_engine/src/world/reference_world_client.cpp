@@ -386,13 +386,13 @@ bool ReferenceWorldClient::choose_stage() {
     return true;
   }
   std::string error;
-  std::shared_ptr<const DecoderFilters> filters = decoder_filters_for(config_.hrtf_path, &error);
-  if (!filters) {
+  SharedDecoder decoder;
+  if (!shared_decoder_for(config_.hrtf_path, config_.frames_per_update, &decoder, &error)) {
     log_error("init: HRTF file %s: %s", config_.hrtf_path.c_str(), error.c_str());
     return false;
   }
   try {
-    stage_ = std::make_unique<AmbisonicEncoder>(std::move(filters), config_.frames_per_update);
+    stage_ = std::make_unique<AmbisonicEncoder>(std::move(decoder), config_.frames_per_update);
   } catch (const std::exception& e) {
     log_error("init: binaural renderer for %s: %s", config_.hrtf_path.c_str(), e.what());
     return false;
