@@ -5,7 +5,6 @@
 #include <link.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -32,19 +31,19 @@ int print_library(dl_phdr_info* info, size_t, void*) {
   return 0;
 }
 
-const char* current(const char* variable) {
-  const char* value = std::getenv(variable);
+// The value the engine reads, or "(unset)".
+const char* current(int32_t index) {
+  const char* value = halvo_ref_setting_value(index);
   return value != nullptr ? value : "(unset)";
 }
 
-// The value in force: the environment's, even empty (the engine takes a set variable as it
-// is), else the table's default.
+// The value in force: the one the engine reads, even empty, else the table's default.
 std::string in_force(const char* variable) {
-  const char* value = std::getenv(variable);
-  if (value != nullptr) return value;
   for (int32_t i = 0; i < halvo_ref_setting_count(); ++i) {
     const HalvoRefSetting* setting = halvo_ref_setting(i);
-    if (std::strcmp(setting->name, variable) == 0) return setting->default_value;
+    if (std::strcmp(setting->name, variable) != 0) continue;
+    const char* value = halvo_ref_setting_value(i);
+    return value != nullptr ? value : setting->default_value;
   }
   return "";
 }
@@ -75,7 +74,7 @@ int main(int argc, char** argv) {
   std::printf("engine settings:\n");
   for (int32_t i = 0; i < halvo_ref_setting_count(); ++i) {
     const HalvoRefSetting* setting = halvo_ref_setting(i);
-    std::printf("  %-24s = %-20s default %s\n  %-24s   %s\n", setting->name, current(setting->name),
+    std::printf("  %-24s = %-20s default %s\n  %-24s   %s\n", setting->name, current(i),
                 setting->default_value, "", setting->meaning);
   }
 

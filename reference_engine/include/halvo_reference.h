@@ -89,6 +89,10 @@ typedef struct HalvoRefSetting {
 HALVO_REF_API int32_t halvo_ref_setting_count(void);
 // Setting `index` (0 .. count - 1), or NULL outside that range.
 HALVO_REF_API const HalvoRefSetting* halvo_ref_setting(int32_t index);
+// Setting `index`'s value as the engine reads it now: the environment's text (an empty text is
+// a value), or NULL when the variable is unset (its default applies) or `index` is outside the
+// range. The text is the environment's own, valid until the environment changes.
+HALVO_REF_API const char* halvo_ref_setting_value(int32_t index);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -103,6 +103,51 @@ TEST(SettingsTest, EverySettingIsDocumentedWithItsDefault) {
   EXPECT_EQ(halvo_ref_setting(halvo_ref_setting_count()), nullptr);
 }
 
+// The value each setting has for the engine, as halvo-info shows it: the environment's text
+// (an empty one too), or none where the variable is unset.
+TEST(SettingsTest, EachValueIsTheOneTheEngineReads) {
+  int32_t render = -1;
+  for (int32_t i = 0; i < halvo_ref_setting_count(); ++i) {
+    if (std::string(halvo_ref_setting(i)->name) == "HALVO_RENDER") render = i;
+  }
+  ASSERT_GE(render, 0);
+  unsetenv("HALVO_RENDER");
+  EXPECT_EQ(halvo_ref_setting_value(render), nullptr);
+  for (const char* value : {"stereo", ""}) {
+    setenv("HALVO_RENDER", value, 1);
+    ASSERT_NE(halvo_ref_setting_value(render), nullptr) << value;
+    EXPECT_STREQ(halvo_ref_setting_value(render), value);
+  }
+  unsetenv("HALVO_RENDER");
+  EXPECT_EQ(halvo_ref_setting_value(-1), nullptr);
+  EXPECT_EQ(halvo_ref_setting_value(halvo_ref_setting_count()), nullptr);
+}
+
+// A HALVO_ variable the engine does not read (a misspelling, which would otherwise go
+// unnoticed) is named in one warning, at the first init that finds it, and ignored.
+class UnknownSettingTest : public AssetFolderTest {};
+
+TEST_F(UnknownSettingTest, IsNamedOnceAndIgnored) {
+  setenv("HALVO_RENDERER", "stereo", 1);
+  setenv("HALVO_OUTPUT_WAVE", "mix.wav", 1);
+  std::vector<std::string> logged;
+  for (int i = 0; i < 2; ++i) {
+    EngineLines lines;
+    HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+    EXPECT_EQ(client->init(0), 1);
+    delete client;
+    for (const std::string& line : lines.take()) logged.push_back(line);
+  }
+  unsetenv("HALVO_RENDERER");
+  unsetenv("HALVO_OUTPUT_WAVE");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].rfind("W init: HALVO_", 0), 0u) << logged[0];
+  EXPECT_NE(logged[0].find("HALVO_RENDERER"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find("HALVO_OUTPUT_WAVE"), std::string::npos) << logged[0];
+  EXPECT_NE(logged[0].find("not a setting of this engine, ignored"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("mix.wav"));
+}
+
 class RefusalLogTest : public EngineTest {};
 
 TEST_F(RefusalLogTest, ARefusedFileNamesTheCodeAndItsCause) {

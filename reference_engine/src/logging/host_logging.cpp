@@ -13,6 +13,7 @@
 
 #include "engine_log.h"
 #include "log_level_text.h"
+#include "settings/settings.h"
 
 namespace halvo_ref {
 namespace {
@@ -64,8 +65,7 @@ void stderr_and_file_logger(const __android_logger_data* data, const char* messa
   write_file_line(data, message);
 }
 
-void install_file_logger() {
-  const char* path = std::getenv("HALVO_LOG_FILE");
+void install_file_logger(const char* path) {
   if (path == nullptr || *path == '\0') return;
   std::lock_guard<std::mutex> lock(file_mutex);
   if (log_file != nullptr || std::strcmp(failed_path, path) == 0) return;
@@ -81,19 +81,20 @@ void install_file_logger() {
 
 // At load: the environment the program was started with.
 __attribute__((constructor)) void configure_at_load() {
+  const Settings settings = read_settings();
   uint32_t level = 0;
-  if (!parse_log_level(std::getenv("HALVO_LOG_LEVEL"), &level)) level = 0;
-  configure_host_logging(level);
+  if (!parse_log_level(settings[SettingId::kLogLevel], &level)) level = 0;
+  configure_host_logging(level, settings[SettingId::kLogFile]);
 }
 
 }  // namespace
 
-void configure_host_logging(uint32_t level) {
+void configure_host_logging(uint32_t level, const char* log_file_path) {
   const int minimum = __android_log_get_minimum_priority();
   if (level >= kTraceLogLevel && (minimum == ANDROID_LOG_DEFAULT || minimum > ANDROID_LOG_DEBUG)) {
     __android_log_set_minimum_priority(ANDROID_LOG_DEBUG);
   }
-  install_file_logger();
+  install_file_logger(log_file_path);
 }
 
 }  // namespace halvo_ref

@@ -13,8 +13,8 @@ namespace halvo_ref {
 constexpr uint32_t kTraceLogLevel = 2;
 
 // Lowers liblog's minimum priority to debug if `level` asks for traces, and installs the file
-// logger if HALVO_LOG_FILE is set and none is installed yet. Never raises the priority again:
-// the program may have lowered it on its own.
-void configure_host_logging(uint32_t level);
+// logger if `log_file_path` (HALVO_LOG_FILE's text) names one and none is installed yet. Never
+// raises the priority again: the program may have lowered it on its own.
+void configure_host_logging(uint32_t level, const char* log_file_path);
 
 }  // namespace halvo_ref

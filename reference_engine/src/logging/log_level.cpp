@@ -5,6 +5,7 @@
 #include "engine_log.h"
 #include "host_logging.h"
 #include "log_level_text.h"
+#include "settings/settings.h"
 
 uint32_t gHalvoLogLevel = 0;
 
@@ -26,7 +27,8 @@ bool parse_log_level(const char* text, uint32_t* level) {
 
 int32_t updateTeskLogLevel() {
   uint32_t level = 0;
-  const char* text = std::getenv("HALVO_LOG_LEVEL");
+  const halvo_ref::Settings settings = halvo_ref::read_settings();
+  const char* text = settings[halvo_ref::SettingId::kLogLevel];
   if (!halvo_ref::parse_log_level(text, &level)) {
     // The library ignores the result, so the line is all a person who mistyped the level sees.
     halvo_ref::log_error("HALVO_LOG_LEVEL=%s: expected an unsigned decimal; the level stays %u",
@@ -36,6 +38,6 @@ int32_t updateTeskLogLevel() {
   // The library reads the level with relaxed atomic loads from any thread, and contexts may be
   // created on several threads at once: the engine's own accesses are atomic too.
   __atomic_store_n(&gHalvoLogLevel, level, __ATOMIC_RELAXED);
-  halvo_ref::configure_host_logging(level);
+  halvo_ref::configure_host_logging(level, settings[halvo_ref::SettingId::kLogFile]);
   return HALVO_REF_OK;
 }

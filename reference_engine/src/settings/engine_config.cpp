@@ -15,32 +15,32 @@ bool refuse(std::string* error, const char* variable, const char* value, const c
 
 }  // namespace
 
-bool read_engine_config(EngineConfig* config, std::string* error) {
+bool engine_config_from(const Settings& settings, EngineConfig* config, std::string* error) {
   *config = EngineConfig{};
-  if (const char* path = std::getenv("HALVO_OUTPUT_WAV")) config->output_path = path;
-  if (const char* format = std::getenv("HALVO_OUTPUT_WAV_FORMAT")) {
+  if (const char* path = settings[SettingId::kOutputWav]) config->output_path = path;
+  if (const char* format = settings[SettingId::kOutputWavFormat]) {
     if (std::strcmp(format, "pcm16") == 0) {
       config->output_pcm16 = true;
     } else if (std::strcmp(format, "float") != 0) {
       return refuse(error, "HALVO_OUTPUT_WAV_FORMAT", format, "float or pcm16");
     }
   }
-  if (const char* live = std::getenv("HALVO_OUTPUT_PULSE")) {
+  if (const char* live = settings[SettingId::kOutputPulse]) {
     const bool off = *live == '\0' || std::strcmp(live, "0") == 0;
     const bool default_sink = std::strcmp(live, "1") == 0 || std::strcmp(live, "default") == 0;
     config->live_output = !off;
     if (!off && !default_sink) config->live_sink = live;
   }
-  if (const char* mode = std::getenv("HALVO_RENDER")) {
+  if (const char* mode = settings[SettingId::kRender]) {
     if (std::strcmp(mode, "stereo") == 0) {
       config->render_mode = RenderMode::kStereo;
     } else if (std::strcmp(mode, "binaural") != 0) {
       return refuse(error, "HALVO_RENDER", mode, "binaural or stereo");
     }
   }
-  const char* hrtf = std::getenv("HALVO_HRTF");
+  const char* hrtf = settings[SettingId::kHrtf];
   config->hrtf_path = hrtf != nullptr ? hrtf : HALVO_REF_DEFAULT_HRTF_PATH;
-  if (const char* fps_text = std::getenv("HALVO_FRAMES_PER_SECOND")) {
+  if (const char* fps_text = settings[SettingId::kFramesPerSecond]) {
     char* end = nullptr;
     const long fps = std::strtol(fps_text, &end, 10);
     if (*fps_text == '\0' || *end != '\0' || fps < 1 || fps > 1000) {
@@ -49,7 +49,7 @@ bool read_engine_config(EngineConfig* config, std::string* error) {
     config->frames_per_update = static_cast<int>(
         std::lround(static_cast<double>(HALVO_REF_SAMPLE_RATE) / static_cast<double>(fps)));
   }
-  if (const char* mb_text = std::getenv("HALVO_MAX_SOUND_MB")) {
+  if (const char* mb_text = settings[SettingId::kMaxSoundMb]) {
     char* end = nullptr;
     const long mb = std::strtol(mb_text, &end, 10);
     if (*mb_text == '\0' || *end != '\0' || mb < 1 || mb > 65536) {

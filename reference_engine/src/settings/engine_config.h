@@ -1,21 +1,12 @@
-// The engine's settings, read from the environment when a world client is initialised:
-//   HALVO_OUTPUT_WAV          path of a WAV file that receives the mix (unset: discard it)
-//   HALVO_OUTPUT_WAV_FORMAT   "float" (32-bit float, the default) or "pcm16"
-//   HALVO_FRAMES_PER_SECOND   application frames per second, 1..1000 (default 60); each update
-//                             renders 48000 / fps samples, rounded
-//   HALVO_MAX_SOUND_MB        cap on one decoded sound file, 1..65536 MiB (default 256)
-//   HALVO_OUTPUT_PULSE        live output on the sound server: "1" or "default" for its default
-//                             sink, a sink name for that sink; unset, empty or "0": none
-//   HALVO_RENDER              "binaural" (the default: HRTF rendering for headphones) or
-//                             "stereo" (constant-power panning)
-//   HALVO_HRTF                SOFA file of the head-related impulse responses binaural mode
-//                             uses (default: HALVO_REF_DEFAULT_HRTF_PATH, found at build time)
+// A world client's configuration, made at init from the settings (settings.h; their meanings
+// and defaults are the table in settings.cpp) and checked there.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
 #include "halvo_reference.h"
+#include "settings.h"
 
 namespace halvo_ref {
 
@@ -32,9 +23,9 @@ struct EngineConfig {
   size_t max_sound_bytes = size_t{HALVO_REF_DEFAULT_MAX_SOUND_MB} << 20;
 };
 
-// The configuration from the environment; false if a variable is set to something invalid, with
-// the variable, its value and what was expected in *error (e.g. "HALVO_OUTPUT_WAV_FORMAT=mp3:
+// The configuration the settings ask for; false if one is set to something invalid, with the
+// variable, its value and what was expected in *error (e.g. "HALVO_OUTPUT_WAV_FORMAT=mp3:
 // expected float or pcm16").
-bool read_engine_config(EngineConfig* config, std::string* error);
+bool engine_config_from(const Settings& settings, EngineConfig* config, std::string* error);
 
 }  // namespace halvo_ref

@@ -1,12 +1,24 @@
-// The one table of the engine's environment variables: the code that reads them, halvo-info and
-// the README all follow it.
+// The one table of the engine's environment variables, and the one place that reads them:
+// the code they set, halvo-info and the README all follow it.
+#include "settings.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "engine_api.h"
+#include "logging/engine_log.h"
 
 // HALVO_REF_DEFAULT_HRTF_PATH, the HRTF binaural rendering loads unless HALVO_HRTF names
 // another, is found at configure time (reference_engine/CMakeLists.txt).
 
+extern char** environ;
+
+namespace halvo_ref {
 namespace {
 
+// In SettingId's order (checked below).
 constexpr HalvoRefSetting kSettings[] = {
     {"HALVO_OUTPUT_WAV", "unset: the mix is discarded",
      "WAV file that receives the mix (relative to the current directory)"},
@@ -23,13 +35,76 @@ constexpr HalvoRefSetting kSettings[] = {
     {"HALVO_RENDER", "binaural", "binaural (through the HRTF) or stereo (constant-power pan)"},
     {"HALVO_HRTF", HALVO_REF_DEFAULT_HRTF_PATH, "SOFA file of the HRTF for binaural rendering"},
 };
+static_assert(sizeof(kSettings) / sizeof(kSettings[0]) == kSettingCount,
+              "one row of the table per SettingId");
 
-constexpr int32_t kSettingCount = static_cast<int32_t>(sizeof(kSettings) / sizeof(kSettings[0]));
+constexpr bool row_is(SettingId id, const char* name) {
+  const char* row = kSettings[static_cast<int>(id)].name;
+  while (*row != '\0' && *row == *name) ++row, ++name;
+  return *row == *name;
+}
+static_assert(row_is(SettingId::kOutputWav, "HALVO_OUTPUT_WAV") &&
+                  row_is(SettingId::kOutputWavFormat, "HALVO_OUTPUT_WAV_FORMAT") &&
+                  row_is(SettingId::kOutputPulse, "HALVO_OUTPUT_PULSE") &&
+                  row_is(SettingId::kFramesPerSecond, "HALVO_FRAMES_PER_SECOND") &&
+                  row_is(SettingId::kMaxSoundMb, "HALVO_MAX_SOUND_MB") &&
+                  row_is(SettingId::kLogLevel, "HALVO_LOG_LEVEL") &&
+                  row_is(SettingId::kLogFile, "HALVO_LOG_FILE") &&
+                  row_is(SettingId::kRender, "HALVO_RENDER") &&
+                  row_is(SettingId::kHrtf, "HALVO_HRTF"),
+              "the table's rows are in SettingId's order");
+
+constexpr char kPrefix[] = "HALVO_";
+
+// Whether the environment entry "NAME=value" names a row of the table.
+bool known(const char* entry) {
+  for (const HalvoRefSetting& row : kSettings) {
+    const size_t length = std::strlen(row.name);
+    if (std::strncmp(entry, row.name, length) == 0 && entry[length] == '=') return true;
+  }
+  return false;
+}
 
 }  // namespace
 
-int32_t halvo_ref_setting_count(void) { return kSettingCount; }
+Settings read_settings() {
+  Settings settings;
+  for (int i = 0; i < kSettingCount; ++i) settings.value[i] = std::getenv(kSettings[i].name);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, kPrefix, sizeof kPrefix - 1) != 0 || known(*entry)) continue;
+    if (settings.unknown_count < Settings::kMaxUnknown) {
+      settings.unknown[settings.unknown_count++] = *entry;
+    }
+  }
+  return settings;
+}
+
+void warn_about_unknown_settings(const Settings& settings) {
+  static std::atomic<bool> warned{false};
+  if (settings.unknown_count == 0 || warned.exchange(true)) return;
+  char names[512] = "";
+  size_t used = 0;
+  for (int i = 0; i < settings.unknown_count && used < sizeof names; ++i) {
+    const char* entry = settings.unknown[i];
+    const int length = static_cast<int>(std::strcspn(entry, "="));
+    const int written = std::snprintf(names + used, sizeof names - used, "%s%.*s",
+                                      i == 0 ? "" : ", ", length, entry);
+    if (written < 0) break;
+    used += static_cast<size_t>(written);
+  }
+  log_warning("init: %s: not a setting of this engine, ignored (halvo-info lists the settings)",
+              names);
+}
+
+}  // namespace halvo_ref
+
+int32_t halvo_ref_setting_count(void) { return halvo_ref::kSettingCount; }
 
 const HalvoRefSetting* halvo_ref_setting(int32_t index) {
-  return index >= 0 && index < kSettingCount ? &kSettings[index] : nullptr;
+  return index >= 0 && index < halvo_ref::kSettingCount ? &halvo_ref::kSettings[index] : nullptr;
+}
+
+const char* halvo_ref_setting_value(int32_t index) {
+  if (index < 0 || index >= halvo_ref::kSettingCount) return nullptr;
+  return halvo_ref::read_settings().value[index];
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <utility>
@@ -41,8 +40,10 @@ int32_t ReferenceWorldClient::start(int32_t mode) {
   Lock lock(mutex_);
   if (mode != 0) return 0;
   if (initialised_) return 1;
+  const Settings settings = read_settings();
+  warn_about_unknown_settings(settings);
   std::string config_error;
-  if (!read_engine_config(&config_, &config_error)) {
+  if (!engine_config_from(settings, &config_, &config_error)) {
     log_error("init: %s", config_error.c_str());
     return 0;
   }
@@ -59,7 +60,7 @@ int32_t ReferenceWorldClient::start(int32_t mode) {
     log_error("init: HALVO_OUTPUT_WAV=%s: %s", config_.output_path.c_str(), output_error.c_str());
     return 0;
   }
-  if (config_.live_output) open_live_output();
+  if (config_.live_output) open_live_output(settings[SettingId::kOutputPulse]);
   initialised_ = true;
   return 1;
 }
@@ -365,16 +366,15 @@ int32_t ReferenceWorldClient::setRoomReverbAdjustments(float gain, float time_ad
 
 // No server reachable is not a failure of init: the desktop user asked to listen, and the scene
 // still renders (and records) without it.
-void ReferenceWorldClient::open_live_output() {
-  const char* setting = std::getenv("HALVO_OUTPUT_PULSE");
+void ReferenceWorldClient::open_live_output(const char* setting) {
   auto live = std::make_unique<PulseOutput>();
   std::string live_error;
   if (!live->open(config_.live_sink, config_.frames_per_update, &live_error)) {
-    log_error("init: HALVO_OUTPUT_PULSE=%s: %s; rendering on without live output",
-              setting != nullptr ? setting : "", live_error.c_str());
+    log_error("init: HALVO_OUTPUT_PULSE=%s: %s; rendering on without live output", setting,
+              live_error.c_str());
     return;
   }
-  log_info("init: HALVO_OUTPUT_PULSE=%s: playing live on %s", setting != nullptr ? setting : "",
+  log_info("init: HALVO_OUTPUT_PULSE=%s: playing live on %s", setting,
            config_.live_sink.empty() ? "the default sink" : config_.live_sink.c_str());
   live_output_ = std::move(live);
 }

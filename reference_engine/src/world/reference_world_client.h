@@ -76,7 +76,8 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   int32_t with_source(const char* operation, int32_t id, SourceKind kind, Use use);
   void log_id_refusal_once(const char* operation, int32_t id, int32_t code, const char* cause);
   void configure_reverb();
-  void open_live_output();
+  // `setting`: HALVO_OUTPUT_PULSE's text, for the log lines.
+  void open_live_output(const char* setting);
 
   // The stage that hears the sources, for the render mode (false, with a line, if it cannot
   // be built).
