@@ -456,18 +456,19 @@ void ReferenceWorldClient::render_block() {
 
 void ReferenceWorldClient::render_source(int32_t id, Source& source, const SourceGeometry& geometry,
                                          int count, bool advance) {
+  static constexpr SourceGains kSilence{};
   const SourceGains target = stage_->gains(source, geometry);
-  if (!source.has_last_gains) source.last_gains = target;
-  SourceGains from = source.last_gains;
+  // From the last update's gains; a source heard for the first time starts on its own.
+  const SourceGains* from = source.has_last_gains ? &source.last_gains : &target;
   int ramp = config_.frames_per_update;
   if (source.fade_in) {
-    from = SourceGains{};
+    from = &kSilence;
     ramp = fade_length(ramp);
     source.fade_in = false;
   }
   size_t cursor = source.cursor;
   bool ended = false;
-  render_spans(id, source, geometry, &cursor, &ended, from, target, ramp, count);
+  render_spans(id, source, geometry, &cursor, &ended, *from, target, ramp, count);
   if (advance) {
     source.cursor = cursor;
     if (ended) source.state = PlayState::kStopped;
