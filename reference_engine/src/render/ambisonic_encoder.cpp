@@ -47,14 +47,9 @@ void AmbisonicEncoder::begin_block(const HeadPose& head, float* left, float* rig
 SourceGains AmbisonicEncoder::gains(const Source& source, const SourceGeometry& geometry) const {
   SourceGains gains;
   switch (source.kind) {
-    case SourceKind::kObject: {
-      // A stereo file is played as the sum of its channels, so each counts half.
-      const float channel_share = source.data->channels.size() == 2 ? 0.5f : 1.0f;
-      gains.harmonics =
-          plane_wave_gains(geometry, source.volume * channel_share *
-                                         rolloff_gain(source.rolloff, geometry.distance));
+    case SourceKind::kObject:
+      gains.harmonics = plane_wave_gains(geometry, object_level(source, geometry));
       break;
-    }
     case SourceKind::kSoundfield:
       gains.rotation = first_order_rotation(source.rotation, source.volume);
       break;

@@ -36,6 +36,13 @@ struct SourceSpan {
   int ramp = 0;
 };
 
+// A sound object's level before its direction: its volume times the roll-off at its distance.
+// A stereo file is played as the sum of its channels, so each counts half.
+inline float object_level(const Source& source, const SourceGeometry& geometry) {
+  const float channel_share = source.data->channels.size() == 2 ? 0.5f : 1.0f;
+  return source.volume * channel_share * rolloff_gain(source.rolloff, geometry.distance);
+}
+
 class SourceStage {
  public:
   virtual ~SourceStage() = default;

@@ -33,14 +33,9 @@ void StereoPanner::begin_block(const HeadPose& head, float* left, float* right) 
 SourceGains StereoPanner::gains(const Source& source, const SourceGeometry& geometry) const {
   SourceGains gains;
   switch (source.kind) {
-    case SourceKind::kObject: {
-      // A stereo file is played as the sum of its channels, so each counts half.
-      const float channel_share = source.data->channels.size() == 2 ? 0.5f : 1.0f;
-      gains.pan = constant_power_pan(
-          geometry.head_direction,
-          source.volume * channel_share * rolloff_gain(source.rolloff, geometry.distance));
+    case SourceKind::kObject:
+      gains.pan = constant_power_pan(geometry.head_direction, object_level(source, geometry));
       break;
-    }
     case SourceKind::kChannel:
       gains.pan = channel_gains(source);
       break;
