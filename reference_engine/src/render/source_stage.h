@@ -12,7 +12,8 @@
 // each from its own direction) belongs in render_span(), which has the span's samples, the
 // source's id (to keep state per source) and its geometry, and may add to the mix or, in the
 // ambisonic stage, to the bus; what such a stage needs once per block goes in begin_block().
-// Nothing here allocates once the stage is built.
+// Nothing here allocates once the stage is built: state kept per source (a delay line) is
+// sized when the stage is built or when a source is created, never in render_span().
 #pragma once
 
 #include <cstdint>
