@@ -40,4 +40,12 @@ size_t FrameRing::pop(float* out, size_t count) {
   return taken;
 }
 
+size_t FrameRing::discard_oldest(size_t keep) {
+  const size_t available = available_frames();
+  if (available <= keep) return 0;
+  const size_t dropped = available - keep;
+  read_.store(read_.load(std::memory_order_relaxed) + dropped, std::memory_order_release);
+  return dropped;
+}
+
 }  // namespace halvo_ref

@@ -1,6 +1,7 @@
 // A single-producer, single-consumer ring of interleaved stereo frames, allocated once: the
-// render thread pushes each block, the sound server's thread pops what the server asks for.
-// Neither side waits for the other or allocates.
+// render thread pushes each block, the sound server's thread pops what the server asks for (or
+// discards the oldest frames when the backlog is trimmed). Neither side waits for the other or
+// allocates.
 #pragma once
 
 #include <atomic>
@@ -21,6 +22,8 @@ class FrameRing {
   bool push(const float* left, const float* right, size_t count);
   // Moves up to `count` frames, interleaved, to `out`; returns how many.
   size_t pop(float* out, size_t count);
+  // Drops the oldest frames until at most `keep` are left; returns how many were dropped.
+  size_t discard_oldest(size_t keep);
 
  private:
   const size_t capacity_;
