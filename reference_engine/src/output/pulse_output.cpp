@@ -281,6 +281,12 @@ void PulseOutput::on_tick(pa_mainloop_api*, pa_time_event* event, const struct t
   pa_context_rttime_restart(output->context_, event, pa_rtclock_now() + kTickUs);
 }
 
+void PulseOutput::on_answer(pa_stream*, int, void* self) {
+  PulseOutput* output = as_output(self);
+  output->answered_ = true;
+  pa_threaded_mainloop_signal(output->mainloop_, 0);
+}
+
 void PulseOutput::on_operation_done(pa_stream*, int, void* self) {
   PulseOutput* output = as_output(self);
   output->operation_done_ = true;
@@ -290,31 +296,44 @@ void PulseOutput::on_operation_done(pa_stream*, int, void* self) {
 void PulseOutput::drain() {
   closing_ = true;
   const pa_usec_t start = pa_rtclock_now();
-  // The ring reaches the server within its own duration, the server plays its buffer within
-  // what it granted; a server that takes nothing for longer than that is not waited for.
-  const pa_usec_t queued_us = frames_to_us(ring_->available_frames()) + granted_us_;
-  const pa_usec_t deadline = start + queued_us + kDrainDeadlineUs;
   pa_threaded_mainloop_lock(mainloop_);
+  // What is queued plays out within its own duration (and what is left of the delay the server
+  // announced at the start), plus a margin. A server that does not even answer a question
+  // within kDrainDeadlineUs is stopped, and not waited for.
+  const pa_usec_t start_delay_left =
+      ready_us_ + start_delay_us_ > start ? ready_us_ + start_delay_us_ - start : 0;
+  const pa_usec_t deadline = start + start_delay_left + frames_to_us(ring_->available_frames()) +
+                             granted_us_ + kDrainDeadlineUs;
+  const pa_usec_t answer_deadline = start + kDrainDeadlineUs;
+  answered_ = false;
+  pa_operation* question = pa_stream_update_timing_info(stream_, on_answer, this);
+  if (question != nullptr) pa_operation_unref(question);
+  auto given_up = [&] {
+    return stream_failed_.load() || (!answered_ && pa_rtclock_now() >= answer_deadline);
+  };
   bool ok = wait_until(deadline, [&] {
-    return ring_->available_frames() == 0 || stream_failed_.load() ||
-           server_stalled(pa_rtclock_now());
+    return ring_->available_frames() == 0 || given_up() || server_stalled(pa_rtclock_now());
   });
-  if (ok && !stream_failed_.load() && pa_stream_get_state(stream_) == PA_STREAM_READY) {
+  ok = ok && !given_up() && ring_->available_frames() == 0;
+  if (ok && pa_stream_get_state(stream_) == PA_STREAM_READY) {
     operation_done_ = false;
     pa_operation* operation = pa_stream_drain(stream_, on_operation_done, this);
     ok = operation != nullptr && wait_until(deadline, [&] {
-           return operation_done_ || pa_operation_get_state(operation) != PA_OPERATION_RUNNING ||
+           return operation_done_ || given_up() ||
+                  pa_operation_get_state(operation) != PA_OPERATION_RUNNING ||
                   pa_stream_get_state(stream_) != PA_STREAM_READY;
          });
+    ok = ok && operation_done_;
     if (operation != nullptr) pa_operation_unref(operation);
   }
   const size_t left = ring_->available_frames();
   pa_threaded_mainloop_unlock(mainloop_);
-  if (!ok || left > 0) {
+  if (!ok && !stream_failed_.load()) {
     log_warning(
-        "live output: the sound server did not play out the last %llu ms within %llu ms; "
-        "closing without them",
-        as_ms(frames_to_us(left) + granted_us_), as_ms(pa_rtclock_now() - start));
+        "live output: the sound server %s; closed after %llu ms without the last %llu ms of "
+        "audio",
+        answered_ ? "did not play out what was queued" : "does not answer (stopped?)",
+        as_ms(pa_rtclock_now() - start), as_ms(frames_to_us(left) + granted_us_));
   }
 }
 

@@ -59,6 +59,7 @@ class PulseOutput {
   static void on_tick(pa_mainloop_api* api, pa_time_event* event, const struct timeval* when,
                       void* self);
   static void on_operation_done(pa_stream* stream, int success, void* self);
+  static void on_answer(pa_stream* stream, int success, void* self);
 
   // The steps of open(), each under libpulse's lock and within `deadline`.
   bool connect_context(pa_usec_t deadline, std::string* error);
@@ -96,6 +97,7 @@ class PulseOutput {
   std::atomic<bool> stream_failed_{false};
   std::atomic<bool> closing_{false};
   bool operation_done_ = false;
+  bool answered_ = false;  // the server answered the drain's first question
   std::atomic<uint64_t> underruns_{0};
   std::atomic<uint64_t> dropped_frames_{0};
   bool dropping_ = false;  // render thread: the last block found no room
