@@ -40,3 +40,19 @@ foreach(case IN ITEMS
       "with no match for: ${expected}")
   endif()
 endforeach()
+
+# Loading the engine opens no file: a log file that never answers (a FIFO with no reader) does
+# not hold halvo-info.
+get_filename_component(fifo_dir "${PROGRAM}" DIRECTORY)
+set(fifo "${fifo_dir}/halvo_info_log.fifo")
+file(REMOVE "${fifo}")
+execute_process(COMMAND mkfifo "${fifo}" RESULT_VARIABLE made)
+if(NOT made EQUAL 0)
+  message(FATAL_ERROR "cannot make the FIFO ${fifo}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env HALVO_LOG_FILE=${fifo} ${PROGRAM}
+  OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE result TIMEOUT 20)
+file(REMOVE "${fifo}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "halvo-info with HALVO_LOG_FILE naming a FIFO: ${result}")
+endif()

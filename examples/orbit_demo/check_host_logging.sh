@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Logging on the host as on a device, without code: the demo runs with HALVO_LOG_LEVEL=2 and
 # HALVO_LOG_FILE set (and no --verbose), and the library's debug traces must be on stderr and,
-# the same lines in logcat's threadtime format, in the file.
+# the same lines in logcat's threadtime format, in the file, which the context's init opens:
+# only what the library says before it calls init (vexa_audio_create's first trace) is on
+# stderr alone.
 #
 #   check_host_logging.sh <orbit_demo> <asset dir> <work dir>
 set -euo pipefail
@@ -24,9 +26,12 @@ grep -qE '^D Halvo:VEXA_Audio: vexa_audio_update: Enter' <<<"$stderr_lines" ||
   fail "no debug trace of vexa_audio_update on stderr"
 [ "$(grep -c . "$log")" = "$(grep -c . <<<"$file_lines")" ] ||
   fail "$log has lines that are not in logcat's threadtime format"
-[ "$stderr_lines" = "$file_lines" ] || {
-  diff <(echo "$stderr_lines") <(echo "$file_lines") | head >&2
-  fail "stderr and $log differ"
+before_init=$(grep -c "vexa_audio_create: Enter" <<<"$stderr_lines" || true)
+[ "$before_init" = 1 ] || fail "expected one line before init on stderr"
+from_init=$(sed '0,/vexa_audio_create: Enter/d' <<<"$stderr_lines")
+[ "$from_init" = "$file_lines" ] || {
+  diff <(echo "$from_init") <(echo "$file_lines") | head >&2
+  fail "stderr (from init on) and $log differ"
 }
 echo "host logging: $(grep -c . <<<"$file_lines") lines on stderr and in $log," \
   "$(grep -c '^D ' <<<"$file_lines") of them debug traces; the first:"

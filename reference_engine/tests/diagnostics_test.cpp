@@ -2,13 +2,22 @@
 // a refusal or of a failed init, the live output's line when no sound server answers, mistyped
 // log settings, and the settings table that the README follows.
 #include <android/log.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -281,17 +290,153 @@ TEST_F(LogSettingTest, ALevelThatIsNotANumberIsRefusedAndTheLevelStays) {
   EXPECT_EQ(gHalvoLogLevel, 99u);
 }
 
-TEST_F(LogSettingTest, ALogFileThatCannotBeOpenedIsSaidOnce) {
-  for (const std::string& path : {folder_, folder_ + "/no/such/folder/run.log"}) {
-    setenv("HALVO_LOG_FILE", path.c_str(), 1);
+// Paths that are not a file to append to are refused at init, at once (a FIFO with no reader
+// would hold it forever), with what they are, once however many contexts start.
+TEST_F(LogSettingTest, ALogFileThatCannotBeOpenedIsSaidOnceWithItsCause) {
+  const std::string fifo = folder_ + "/reader.fifo", lonely = folder_ + "/lonely.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(lonely.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // a FIFO someone reads
+  ASSERT_GE(reader, 0);
+  const struct {
+    std::string path;
+    const char* cause;
+  } cases[] = {
+      {folder_, "a folder, not a regular file"},
+      {folder_ + "/no/such/folder/run.log", "No such file or directory"},
+      {lonely, "a FIFO, not a regular file"},
+      {fifo, "a FIFO, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    setenv("HALVO_LOG_FILE", c.path.c_str(), 1);
     EngineLines lines;
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(updateTeskLogLevel(), HALVO_REF_OK);
-    const std::vector<std::string> logged = lines.take();
-    ASSERT_EQ(logged.size(), 1u) << path;
-    EXPECT_EQ(logged[0].rfind("E HALVO_LOG_FILE=" + path + ": cannot open the file (", 0), 0u)
-        << logged[0];
-    EXPECT_NE(logged[0].find("); logging to stderr only"), std::string::npos) << logged[0];
+    for (int i = 0; i < 3; ++i) {
+      HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+      EXPECT_NE(client->init(0), 0) << c.path;
+      delete client;
+    }
+    EXPECT_EQ(lines.take(),
+              std::vector<std::string>{"E HALVO_LOG_FILE=" + c.path + ": cannot open the file (" +
+                                       c.cause + "); logging to stderr only"});
   }
+  close(reader);
+}
+
+// Loading the engine opens nothing: the first init does.
+TEST_F(LogSettingTest, TheLogFileIsOpenedByTheFirstInitNotByTheLevel) {
+  const std::string path = folder_ + "/lonely.fifo";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  setenv("HALVO_LOG_FILE", path.c_str(), 1);
+  EngineLines lines;
+  EXPECT_EQ(updateTeskLogLevel(), HALVO_REF_OK);
+  EXPECT_EQ(lines.take(), std::vector<std::string>{});
+}
+
+// A log file that stops taking lines: said once on stderr, and no line is glued to a line cut
+// short before it. Each case runs in a child, whose stderr is a file and whose log stays open.
+class LogFileWriteTest : public AssetFolderTest {
+ protected:
+  // Runs `child` in a forked process; returns its exit status, with its stderr's lines in
+  // *said. A pipe, not a file: a file size limit in the child would hold stderr too.
+  static int in_child(std::vector<std::string>* said, const std::function<int()>& child) {
+    int ends[2];
+    if (pipe(ends) != 0) return 30;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ends[0]);
+      if (dup2(ends[1], 2) < 0) _exit(20);
+      _exit(child());
+    }
+    close(ends[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(ends[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) said->push_back(line);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+  }
+  // An engine line on demand: the refusal of a sound that is not there.
+  static void log_a_refusal(HalvoWorldClient* client) { client->preloadSoundfile("missing.wav"); }
+  static std::vector<std::string> lines_of(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  static size_t count_containing(const std::vector<std::string>& lines, const std::string& text) {
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.find(text) != std::string::npos;
+    }));
+  }
+};
+
+TEST_F(LogFileWriteTest, AFullDeviceIsSaidOnceAndStderrKeepsEveryLine) {
+  std::vector<std::string> lines;
+  ASSERT_EQ(in_child(&lines,
+                     [] {
+                       setenv("HALVO_LOG_FILE", "/dev/full", 1);
+                       HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+                       if (client->init(0) == 0) return 1;
+                       for (int i = 0; i < 3; ++i) log_a_refusal(client);
+                       delete client;
+                       return 0;
+                     }),
+            0);
+  EXPECT_EQ(count_containing(lines,
+                             "HALVO_LOG_FILE=/dev/full: the file stopped taking lines (No "
+                             "space left on device)"),
+            1u);
+  EXPECT_EQ(count_containing(lines, "preloadSoundfile missing.wav"), 3u);
+}
+
+// The file takes 100 bytes more, then none (a full disk), then space returns: the line that was
+// cut stays cut, and the next ones each start on a line of their own.
+TEST_F(LogFileWriteTest, ALineCutShortIsNotGluedToTheNext) {
+  const std::string log = folder_ + "/run.log";
+  std::vector<std::string> said;
+  ASSERT_EQ(in_child(&said,
+                     [&] {
+                       std::signal(SIGXFSZ, SIG_IGN);
+                       setenv("HALVO_LOG_FILE", log.c_str(), 1);
+                       HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+                       if (client->init(0) == 0) return 1;
+                       log_a_refusal(client);
+                       struct stat status;
+                       if (stat(log.c_str(), &status) != 0) return 2;
+                       rlimit limit{static_cast<rlim_t>(status.st_size) + 100, RLIM_INFINITY};
+                       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 3;
+                       for (int i = 0; i < 3; ++i) log_a_refusal(client);
+                       limit.rlim_cur = RLIM_INFINITY;
+                       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 4;
+                       for (int i = 0; i < 2; ++i) log_a_refusal(client);
+                       delete client;
+                       return 0;
+                     }),
+            0);
+  EXPECT_EQ(count_containing(said, ": the file stopped taking lines (File too large)"), 1u)
+      << (said.empty() ? std::string("(stderr is empty)") : said.back());
+  const std::vector<std::string> lines = lines_of(log);
+  const std::regex stamp("[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3} ");
+  const std::regex whole(
+      "[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3} +[0-9]+ +[0-9]+ E "
+      "Halvo:Reference: preloadSoundfile missing.wav: .*\\)");
+  std::vector<std::string> refusals;
+  for (const std::string& line : lines) {
+    if (line.find("missing.wav") != std::string::npos) refusals.push_back(line);
+    // One stamp per line, at its start: nothing glued.
+    const auto stamps = std::distance(std::sregex_iterator(line.begin(), line.end(), stamp),
+                                      std::sregex_iterator());
+    EXPECT_EQ(stamps, 1) << line;
+  }
+  // The first whole, the cut one (100 bytes), the two after space returned whole.
+  ASSERT_EQ(refusals.size(), 4u);
+  EXPECT_TRUE(std::regex_match(refusals[0], whole)) << refusals[0];
+  EXPECT_EQ(refusals[1].size(), 100u) << refusals[1];
+  EXPECT_TRUE(std::regex_match(refusals[2], whole)) << refusals[2];
+  EXPECT_TRUE(std::regex_match(refusals[3], whole)) << refusals[3];
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The recording is never lost silently: a write the file does not take is reported by update(),
 // a second context cannot truncate a live recording, a killed program leaves a readable file
 // missing at most the last second, and the header is refreshed as it goes.
+#include <fcntl.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,6 +84,56 @@ TEST_F(RecordingTest, AFullDiskMakesUpdateReportTheOutputError) {
     return first_failure == 10 ? 0 : 14;
   });
   EXPECT_EQ(status, 0);
+}
+
+// What is not a regular file is refused at init, at once (a FIFO with no reader would hold it
+// forever), naming what it is; a file that cannot take even the header says why (libsndfile's
+// own text is "No Error.").
+TEST_F(RecordingTest, AnOutputThatIsNotAFileToWriteIsRefusedWithItsCause) {
+  ASSERT_EQ(mkfifo("lonely.fifo", 0600), 0);
+  ASSERT_EQ(mkfifo("read.fifo", 0600), 0);
+  const int reader = open("read.fifo", O_RDONLY | O_NONBLOCK);  // a FIFO someone reads
+  ASSERT_GE(reader, 0);
+  const std::string hint = " (leave HALVO_OUTPUT_WAV unset to discard the mix)";
+  const struct {
+    std::string path;
+    std::string cause;
+  } cases[] = {
+      {"lonely.fifo", "a FIFO, not a regular file" + hint},
+      {"read.fifo", "a FIFO, not a regular file" + hint},
+      {"/dev/null", "a character device, not a regular file" + hint},
+      {"/dev/full", "a character device, not a regular file" + hint},
+      {folder_, "a folder, not a regular file" + hint},
+      {"no/such/folder/out.wav", "cannot create the file: No such file or directory"},
+  };
+  take_engine_log();
+  for (const auto& c : cases) {
+    setenv("HALVO_OUTPUT_WAV", c.path.c_str(), 1);
+    HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+    EXPECT_EQ(client->init(0), 0) << c.path;
+    delete client;
+    EXPECT_EQ(take_engine_log(),
+              std::vector<std::string>{"init: HALVO_OUTPUT_WAV=" + c.path + ": " + c.cause});
+  }
+  close(reader);
+  // A file size limit of 0 (as a full disk): the header does not go in.
+  setenv("HALVO_OUTPUT_WAV", "limited.wav", 1);
+  EXPECT_EQ(in_child([] {
+              std::signal(SIGXFSZ, SIG_IGN);
+              const rlimit limit{0, RLIM_INFINITY};
+              if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 10;
+              HalvoWorldClient* client = HalvoWorldClientBuilder::createHalvoWorldClient();
+              const int32_t initialised = client->init(0);
+              delete client;
+              const std::vector<std::string> log = take_engine_log();
+              return initialised == 0 && log ==
+                                             std::vector<std::string>{
+                                                 "init: HALVO_OUTPUT_WAV=limited.wav: "
+                                                 "cannot write the file: File too large"}
+                         ? 0
+                         : 11;
+            }),
+            0);
 }
 
 TEST_F(RecordingTest, ASecondContextIsRefusedALiveRecording) {

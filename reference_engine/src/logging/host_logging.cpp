@@ -1,28 +1,38 @@
 #include "host_logging.h"
 
 #include <android/log.h>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 
 #include "engine_log.h"
 #include "log_level_text.h"
+#include "output/writable_file.h"
 #include "settings/settings.h"
 
 namespace halvo_ref {
 namespace {
 
+// A line as liblog carries it is at most about 4 KB; with the stamp, this holds it.
+constexpr size_t kMaxLineBytes = 4096 + 128;
+
 std::mutex file_mutex;
-FILE* log_file = nullptr;  // kept open for the rest of the process once opened
-// The file that could not be opened: its line is written once, not again at every
-// updateTeskLogLevel(). A plain array, so that it is ready before the constructor below runs.
+int log_descriptor = -1;  // kept open for the rest of the process once opened
+char log_path[4096] = "";
+// The file that could not be opened: its line is written once, not again at every init.
 char failed_path[4096] = "";
+bool line_cut = false;    // the last line went in only in part: the next starts on a new line
+bool not_taking = false;  // the file takes no lines now, and stderr has said so
 
 char priority_letter(int priority) {
   switch (priority) {
@@ -43,6 +53,50 @@ char priority_letter(int priority) {
   }
 }
 
+// A line on stderr only, in host liblog's format (the file logger cannot say its own failure
+// through itself).
+void say_on_stderr(const char* format, ...) HALVO_REF_PRINTF(1, 2);
+void say_on_stderr(const char* format, ...) {
+  char message[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(message, sizeof message, format, arguments);
+  va_end(arguments);
+  __android_logger_data data{
+      sizeof(__android_logger_data), -1, ANDROID_LOG_ERROR, kEngineLogTag, nullptr, 0};
+  __android_log_stderr_logger(&data, message);
+}
+
+// Writes `line` with one write(2): lines of several threads never interleave. A file that takes
+// only a part (a disk that fills up) is asked once for the rest, which brings the reason; a line
+// still cut short stays cut, and the next one starts on a line of its own.
+void write_whole_line(const char* line, size_t length) {
+  size_t done = 0;
+  int error = 0;
+  while (done < length) {
+    const ssize_t written = write(log_descriptor, line + done, length - done);
+    if (written > 0) {
+      done += static_cast<size_t>(written);
+    } else if (written == 0 || errno != EINTR) {
+      error = written == 0 ? ENOSPC : errno;
+      break;
+    }
+  }
+  if (done == length) {
+    line_cut = false;
+    not_taking = false;
+    return;
+  }
+  if (done > 0) line_cut = true;
+  if (!not_taking) {
+    not_taking = true;
+    say_on_stderr(
+        "HALVO_LOG_FILE=%s: the file stopped taking lines (%s); they are lost until it takes "
+        "them again (said once)",
+        log_path, std::strerror(error));
+  }
+}
+
 // One line as `logcat -v threadtime` prints it: "12-31 08:30:01.123  4242  4243 D tag: text".
 void write_file_line(const __android_logger_data* data, const char* message) {
   timespec now{};
@@ -53,11 +107,22 @@ void write_file_line(const __android_logger_data* data, const char* message) {
   std::strftime(stamp, sizeof stamp, "%m-%d %H:%M:%S", &local);
   const size_t length = std::strlen(message);
   const char* end_of_line = length > 0 && message[length - 1] == '\n' ? "" : "\n";
-  std::fprintf(log_file, "%s.%03ld %5d %5ld %c %s: %s%s", stamp, now.tv_nsec / 1000000L,
-               static_cast<int>(getpid()), static_cast<long>(syscall(SYS_gettid)),
-               priority_letter(data->priority), data->tag != nullptr ? data->tag : "", message,
-               end_of_line);
-  std::fflush(log_file);
+  char line[kMaxLineBytes];
+  // line[0] is the new line that ends a line cut short before, written with this one.
+  line[0] = '\n';
+  const int formatted = std::snprintf(
+      line + 1, sizeof line - 1, "%s.%03ld %5d %5ld %c %s: %s%s", stamp, now.tv_nsec / 1000000L,
+      static_cast<int>(getpid()), static_cast<long>(syscall(SYS_gettid)),
+      priority_letter(data->priority), data->tag != nullptr ? data->tag : "", message, end_of_line);
+  if (formatted < 0) return;
+  size_t size = std::min(static_cast<size_t>(formatted), sizeof line - 2);
+  line[size] = '\n';  // a line too long for the buffer still ends as a line
+  std::lock_guard<std::mutex> lock(file_mutex);
+  if (line_cut) {
+    write_whole_line(line, size + 1);
+  } else {
+    write_whole_line(line + 1, size);
+  }
 }
 
 void stderr_and_file_logger(const __android_logger_data* data, const char* message) {
@@ -65,36 +130,44 @@ void stderr_and_file_logger(const __android_logger_data* data, const char* messa
   write_file_line(data, message);
 }
 
-void install_file_logger(const char* path) {
-  if (path == nullptr || *path == '\0') return;
-  std::lock_guard<std::mutex> lock(file_mutex);
-  if (log_file != nullptr || std::strcmp(failed_path, path) == 0) return;
-  log_file = std::fopen(path, "ae");
-  if (log_file == nullptr) {
-    std::snprintf(failed_path, sizeof failed_path, "%s", path);
-    log_error("HALVO_LOG_FILE=%s: cannot open the file (%s); logging to stderr only", path,
-              std::strerror(errno));
-    return;
-  }
-  __android_log_set_logger(stderr_and_file_logger);
-}
-
-// At load: the environment the program was started with.
+// At load: the level the program was started with. No file is opened here: a path that never
+// answers would hold the process before main().
 __attribute__((constructor)) void configure_at_load() {
   const Settings settings = read_settings();
   uint32_t level = 0;
   if (!parse_log_level(settings[SettingId::kLogLevel], &level)) level = 0;
-  configure_host_logging(level, settings[SettingId::kLogFile]);
+  configure_host_logging(level);
 }
 
 }  // namespace
 
-void configure_host_logging(uint32_t level, const char* log_file_path) {
+void configure_host_logging(uint32_t level) {
   const int minimum = __android_log_get_minimum_priority();
   if (level >= kTraceLogLevel && (minimum == ANDROID_LOG_DEFAULT || minimum > ANDROID_LOG_DEBUG)) {
     __android_log_set_minimum_priority(ANDROID_LOG_DEBUG);
   }
-  install_file_logger(log_file_path);
+}
+
+void open_host_log_file(const char* path) {
+  if (path == nullptr || *path == '\0') return;
+  std::string cause;
+  {
+    std::lock_guard<std::mutex> lock(file_mutex);
+    if (log_descriptor >= 0 || std::strcmp(failed_path, path) == 0) return;
+    log_descriptor = open_writable_file(path, O_WRONLY | O_CREAT | O_APPEND,
+                                        WritableKind::kRegularFileOrCharacter, &cause);
+    if (log_descriptor >= 0) {
+      std::snprintf(log_path, sizeof log_path, "%s", path);
+    } else {
+      std::snprintf(failed_path, sizeof failed_path, "%s", path);
+    }
+  }
+  if (!cause.empty()) {
+    log_error("HALVO_LOG_FILE=%s: cannot open the file (%s); logging to stderr only", path,
+              cause.c_str());
+    return;
+  }
+  __android_log_set_logger(stderr_and_file_logger);
 }
 
 }  // namespace halvo_ref

@@ -38,6 +38,6 @@ int32_t updateTeskLogLevel() {
   // The library reads the level with relaxed atomic loads from any thread, and contexts may be
   // created on several threads at once: the engine's own accesses are atomic too.
   __atomic_store_n(&gHalvoLogLevel, level, __ATOMIC_RELAXED);
-  halvo_ref::configure_host_logging(level, settings[halvo_ref::SettingId::kLogFile]);
+  halvo_ref::configure_host_logging(level);
   return HALVO_REF_OK;
 }

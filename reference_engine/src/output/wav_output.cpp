@@ -9,6 +9,7 @@
 
 #include "halvo_reference.h"
 #include "logging/engine_log.h"
+#include "output/writable_file.h"
 
 namespace halvo_ref {
 
@@ -19,10 +20,15 @@ WavOutput::~WavOutput() {
 
 bool WavOutput::open(const std::string& path, bool pcm16, int max_block, std::string* error) {
   // Opened without truncating: the file is emptied only once this writer holds its lock, so a
-  // refused second writer leaves the first one's recording as it was.
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // refused second writer leaves the first one's recording as it was. Only a regular file: the
+  // header is rewritten in place, and a FIFO would hold init until a reader comes.
+  std::string cause;
+  const int descriptor =
+      open_writable_file(path, O_WRONLY | O_CREAT, WritableKind::kRegularFile, &cause);
   if (descriptor < 0) {
-    *error = std::string("cannot create the file: ") + std::strerror(errno);
+    const bool not_regular = cause.find("not a regular file") != std::string::npos;
+    *error = not_regular ? cause + " (leave HALVO_OUTPUT_WAV unset to discard the mix)"
+                         : "cannot create the file: " + cause;
     return false;
   }
   if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -34,10 +40,19 @@ bool WavOutput::open(const std::string& path, bool pcm16, int max_block, std::st
   info.samplerate = HALVO_REF_SAMPLE_RATE;
   info.channels = 2;
   info.format = SF_FORMAT_RF64 | (pcm16 ? SF_FORMAT_PCM_16 : SF_FORMAT_FLOAT);
-  SNDFILE* file = nullptr;
-  if (ftruncate(descriptor, 0) != 0 ||
-      (file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE)) == nullptr) {
-    *error = std::string("cannot write the file: ") + sf_strerror(nullptr);
+  if (ftruncate(descriptor, 0) != 0) {
+    *error = std::string("cannot empty the file: ") + std::strerror(errno);
+    close(descriptor);
+    return false;
+  }
+  // libsndfile writes the header here; a write the file does not take (a full disk, a size
+  // limit) leaves errno saying why, where libsndfile's own text is only "No Error.".
+  errno = 0;
+  SNDFILE* file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE);
+  if (file == nullptr) {
+    const int system_error = errno;
+    *error = std::string("cannot write the file: ") +
+             (system_error != 0 ? std::strerror(system_error) : sf_strerror(nullptr));
     close(descriptor);
     return false;
   }

@@ -11,6 +11,7 @@
 #include "finite_guard.h"
 #include "flush_to_zero.h"
 #include "logging/engine_log.h"
+#include "logging/host_logging.h"
 #include "no_exceptions.h"
 #include "refusal_log.h"
 #include "render/ambisonic_encoder.h"
@@ -41,6 +42,8 @@ int32_t ReferenceWorldClient::start(int32_t mode) {
   if (mode != 0) return 0;
   if (initialised_) return 1;
   const Settings settings = read_settings();
+  // The first context's init opens the log file, before its own lines.
+  open_host_log_file(settings[SettingId::kLogFile]);
   warn_about_unknown_settings(settings);
   std::string config_error;
   if (!engine_config_from(settings, &config_, &config_error)) {
