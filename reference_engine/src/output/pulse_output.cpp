@@ -180,6 +180,12 @@ void PulseOutput::count_dropped(uint64_t frames, bool* episode, const char* what
   const uint64_t total = dropped_frames_.fetch_add(frames) + frames;
   if (*episode) return;
   *episode = true;
+  // Once per episode, and at most once a second: a server that keeps stalling for a moment
+  // does not flood the log (the count says what the lines left out).
+  const pa_usec_t now = pa_rtclock_now();
+  pa_usec_t last = last_drop_line_us_.load();
+  if (last != 0 && now < last + PA_USEC_PER_SEC) return;
+  if (!last_drop_line_us_.compare_exchange_strong(last, now)) return;
   const auto block = static_cast<uint64_t>(block_);
   log_warning("live output: %s (%llu blocks dropped so far)", what,
               static_cast<unsigned long long>((total + block - 1) / block));

@@ -9,9 +9,11 @@
 // duration for room, so a frame loop faster than real time is paced to the sound card and a slow
 // server never stalls the app beyond that. If the server takes nothing for longer than its
 // buffer (a stalled or late server), the oldest audio is dropped so that what stays queued is
-// what the server granted: the output catches up instead of throttling the app. Drops and
-// underruns are logged when they begin, with the count so far. Connecting and draining have
-// deadlines of their own (kConnectDeadlineUs, kDrainDeadlineUs), each with a line.
+// what the server granted: the output catches up instead of throttling the app. Drops are
+// logged when they begin (at most once a second), with the count so far; the first underrun
+// is logged, later ones counted. Connecting and draining have deadlines of their own
+// (kConnectDeadlineUs, kDrainDeadlineUs), each with a line. The server's buffer is pre-filled
+// with silence: a sink that rewinds to mix a new stream in loses the first frames it takes.
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -100,7 +102,8 @@ class PulseOutput {
   bool answered_ = false;  // the server answered the drain's first question
   std::atomic<uint64_t> underruns_{0};
   std::atomic<uint64_t> dropped_frames_{0};
-  bool dropping_ = false;  // render thread: the last block found no room
+  std::atomic<pa_usec_t> last_drop_line_us_{0};  // when a drop was last said
+  bool dropping_ = false;                        // render thread: the last block found no room
   bool trimming_ = false;  // libpulse's thread: the current stall has been said
 };
 
