@@ -1,4 +1,4 @@
-#include "output/writable_file.h"
+#include "writable_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
