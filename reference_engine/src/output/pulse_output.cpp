@@ -157,9 +157,12 @@ bool PulseOutput::read_granted_latency(pa_usec_t deadline) {
 
 // A sink that rewinds to mix a new stream in has already handed its monitor what it rendered
 // there, and the first frames it takes are lost (a null sink lost the first 50 ms, its buffer):
-// they are silence.
+// they are silence. No more than the buffer asked for, whatever was granted: the silence is
+// latency for the rest of the run.
 void PulseOutput::prefill_silence() {
-  size_t bytes_left = granted_frames_ * kFrameBytes;
+  const size_t frames =
+      std::min(granted_frames_, static_cast<size_t>(block_) * static_cast<size_t>(kServerBlocks));
+  size_t bytes_left = frames * kFrameBytes;
   while (bytes_left > 0) {
     void* buffer = nullptr;
     size_t bytes = bytes_left;
