@@ -258,6 +258,14 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     std::fprintf(stderr, "fuzz: cannot set up the asset folder\n");
     std::abort();
   }
+  // One context kept for the whole run, as an app keeps its context: the engine's decoder of
+  // the default HRTF is then designed once, not at every input's first context (a decoder is
+  // freed with the last context that renders with it).
+  static vexa_audio_context_* const kept = vexa_audio_create(nullptr, nullptr, 0, 0);
+  if (kept == nullptr) {
+    std::fprintf(stderr, "fuzz: cannot create the kept context\n");
+    std::abort();
+  }
   return 0;
 }
 

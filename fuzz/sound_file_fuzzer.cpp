@@ -38,6 +38,11 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   // which only makes each input slower, not different).
   setenv("HALVO_MAX_SOUND_MB", "64", 1);
   unsetenv("HALVO_OUTPUT_WAV");
+  // One world client kept for the whole run, as an app keeps its context: the decoder of the
+  // default HRTF is then designed once, not at every input's init (a decoder is freed with the
+  // last world client that renders with it).
+  static HalvoWorldClient* const kept = HalvoWorldClientBuilder::createHalvoWorldClient();
+  if (kept == nullptr || kept->init(0) == 0) std::abort();
   return 0;
 }
 
