@@ -3,13 +3,12 @@
 // of record_fields.h; a static_assert holds each export to its row of the table.
 #pragma once
 
-#include <time.h>
-
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
 #include "recorder.h"
+#include "ticks.h"
 
 namespace halvo_capture {
 
@@ -20,14 +19,14 @@ inline uint32_t bits(float f) {
   std::memcpy(&b, &f, sizeof b);
   return b;
 }
-inline void pointer(uint32_t*& w, const void* p) {
-  const auto v = reinterpret_cast<uintptr_t>(p);
-  w[0] = static_cast<uint32_t>(v);
-  w[1] = static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32);
-  w += 2;
+// Two words, low first, in one store (the words are little-endian on every target).
+inline void word64(uint32_t* w, uint64_t value) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+  std::memcpy(w, &value, sizeof value);
 }
-inline void floats(uint32_t*& w, const float* f, int n) {
-  for (int i = 0; i < n; ++i) *w++ = bits(f[i]);
+inline void pointer(uint32_t*& w, const void* p) {
+  word64(w, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
+  w += 2;
 }
 inline void name(uint32_t*& w, const char* s, uint32_t length) {
   if (s == nullptr) {
@@ -58,27 +57,26 @@ inline void input(uint32_t*& w, JNIEnv* env) { pointer(w, env); }
 inline void input(uint32_t*& w, jobject object) { pointer(w, object); }
 inline void input(uint32_t*& w, int32_t v) { *w++ = static_cast<uint32_t>(v); }
 inline void input(uint32_t*& w, float f) { *w++ = bits(f); }
+// A record's fields copied as they are (floats bit for bit), or zeros for NULL.
+template <typename Record>
+inline void fields_of(uint32_t*& w, const Record* r) {
+  static_assert(sizeof(Record) % 4 == 0);
+  if (r != nullptr) {
+    std::memcpy(w, r, sizeof(Record));
+  } else {
+    std::memset(w, 0, sizeof(Record));
+  }
+  w += sizeof(Record) / 4;
+}
 inline void input(uint32_t*& w, const vexa_audio_vec3f* v) {
   *w++ = v != nullptr;
-  if (v != nullptr) {
-    const float f[3] = {v->x, v->y, v->z};
-    floats(w, f, 3);
-  } else {
-    w[0] = w[1] = w[2] = 0;
-    w += 3;
-  }
+  fields_of(w, v);
 }
 inline void input(uint32_t*& w, const vexa_audio_quatf* q) {
   *w++ = q != nullptr;
-  if (q != nullptr) {
-    const float f[4] = {q->qx, q->qy, q->qz, q->qw};
-    floats(w, f, 4);
-  } else {
-    w[0] = w[1] = w[2] = w[3] = 0;
-    w += 4;
-  }
+  fields_of(w, q);
 }
-inline void input(uint32_t*& w, const vexa_audio_mat4f& m) { floats(w, &m.m[0][0], 16); }
+inline void input(uint32_t*& w, const vexa_audio_mat4f& m) { fields_of(w, &m); }
 template <typename T, typename = std::enable_if_t<std::is_pointer_v<T>>>
 inline void input(uint32_t*& w, T out) {  // out pointers: only whether they are NULL
   *w++ = out != nullptr;
@@ -90,18 +88,9 @@ inline void output(uint32_t*&, T) {}
 inline void output(uint32_t*& w, vexa_audio_context_** slot) {
   pointer(w, slot != nullptr ? *slot : nullptr);
 }
-inline void output(uint32_t*& w, vexa_audio_vec3f* v) {
-  const float f[3] = {v ? v->x : 0.0f, v ? v->y : 0.0f, v ? v->z : 0.0f};
-  floats(w, f, 3);
-}
-inline void output(uint32_t*& w, vexa_audio_quatf* q) {
-  const float f[4] = {q ? q->qx : 0.0f, q ? q->qy : 0.0f, q ? q->qz : 0.0f, q ? q->qw : 0.0f};
-  floats(w, f, 4);
-}
-inline void output(uint32_t*& w, vexa_audio_version* v) {
-  *w++ = v ? static_cast<uint32_t>(v->major) : 0;
-  *w++ = v ? static_cast<uint32_t>(v->minor) : 0;
-}
+inline void output(uint32_t*& w, vexa_audio_vec3f* v) { fields_of(w, v); }
+inline void output(uint32_t*& w, vexa_audio_quatf* q) { fields_of(w, q); }
+inline void output(uint32_t*& w, vexa_audio_version* v) { fields_of(w, v); }
 inline void output(uint32_t*& w, int32_t* v) { *w++ = v ? static_cast<uint32_t>(*v) : 0; }
 inline void output(uint32_t*& w, float* v) { *w++ = v ? bits(*v) : 0; }
 
@@ -164,12 +153,6 @@ constexpr bool matches_row() {
   return true;
 }
 
-inline uint64_t monotonic_ns() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
-}
-
 // The record for a call of export id when the fast path cannot take it: the thread's first
 // call (which adds its kernel id), or the buffer full or dropping. Adds its own words to *words
 // and sets *flags. nullptr if nothing is recorded; else *fields is where the fields go.
@@ -181,39 +164,12 @@ struct Identity {
   using Type = T;
 };
 
-// Called as forward<id>(vexa_audio_pause, context) from the export itself: its own type gives
-// the argument types exactly (a reference stays a reference).
+// Writes the inputs into a reserved record, makes the call, writes what it returned and wrote
+// back, and publishes the record.
 template <int Id, typename R, typename... Args>
-[[gnu::always_inline]] inline R forward(R (*)(Args...), typename Identity<Args>::Type... args) {
-  static_assert(matches_row<Id, R, Args...>(), "the export differs from its row in the table");
-  using Real = R (*)(Args...);
-  auto real = reinterpret_cast<Real>(__atomic_load_n(&g_recorder.real[Id], __ATOMIC_ACQUIRE));
-  if (__builtin_expect(real == nullptr, 0)) {
-    resolve_client();
-    real = reinterpret_cast<Real>(__atomic_load_n(&g_recorder.real[Id], __ATOMIC_RELAXED));
-  }
-  if (!g_recorder.recording.load(std::memory_order_relaxed)) return real(args...);
-
-  uint32_t name_length = 0;
-  uint32_t words = kRawFixedWords + (put::fixed_words<Args>() + ... + 0) + put::result_words<R>() +
-                   (put::name_words_of(args, &name_length) + ... + 0);
-  const uint64_t time = monotonic_ns();
-  uint32_t* record = nullptr;
-  uint32_t* w = nullptr;
-  uint32_t flags = 0;
-  if (__builtin_expect(t_thread != 0 && !g_recorder.dropping.load(std::memory_order_relaxed), 1)) {
-    record = g_recorder.ring.reserve(words);
-    if (record != nullptr) {
-      record[1] = t_thread;
-      record[2] = static_cast<uint32_t>(time);
-      record[3] = static_cast<uint32_t>(time >> 32);
-      w = record + kRawFixedWords;
-    }
-  }
-  if (__builtin_expect(record == nullptr, 0)) {
-    record = begin_record_slow(Id, time, &words, &flags, &w);
-    if (record == nullptr) return real(args...);
-  }
+[[gnu::always_inline]] inline R record_call(R (*real)(Args...), uint32_t* record, uint32_t* w,
+                                            uint32_t header, [[maybe_unused]] uint32_t name_length,
+                                            typename Identity<Args>::Type... args) {
   (
       [&] {
         if constexpr (std::is_same_v<Args, const char*>) {
@@ -226,14 +182,62 @@ template <int Id, typename R, typename... Args>
   if constexpr (std::is_void_v<R>) {
     real(args...);
     (put::output(w, args), ...);
-    Ring::publish(record, raw_header(words, Id, flags));
+    Ring::publish(record, header);
   } else {
     const R r = real(args...);
     (put::output(w, args), ...);
     put::result(w, r);
-    Ring::publish(record, raw_header(words, Id, flags));
+    Ring::publish(record, header);
     return r;
   }
+}
+
+template <typename R, typename... Args>
+constexpr uint32_t call_words() {
+  return kRawFixedWords + (put::fixed_words<Args>() + ... + 0) + put::result_words<R>();
+}
+
+// Everything the fast path does not take: the first call of the process or of a thread, the
+// capture off, the buffer full or dropping.
+template <int Id, typename R, typename... Args>
+[[gnu::noinline, gnu::cold]] R forward_slow(typename Identity<Args>::Type... args) {
+  using Real = R (*)(Args...);
+  if (__atomic_load_n(&g_recorder.real[0], __ATOMIC_ACQUIRE) == nullptr) resolve_client();
+  const auto real = reinterpret_cast<Real>(__atomic_load_n(&g_recorder.real[Id], __ATOMIC_ACQUIRE));
+  if (!g_recorder.recording.load(std::memory_order_relaxed)) return real(args...);
+  uint32_t name_length = 0;
+  uint32_t words = call_words<R, Args...>() + (put::name_words_of(args, &name_length) + ... + 0);
+  uint32_t flags = 0;
+  uint32_t* w = nullptr;
+  uint32_t* record = begin_record_slow(Id, read_ticks(), &words, &flags, &w);
+  if (record == nullptr) return real(args...);
+  return record_call<Id, R, Args...>(real, record, w, raw_header(words, Id, flags), name_length,
+                                     args...);
+}
+
+// Called as forward<id>(vexa_audio_pause, context) from the export itself: its own type gives
+// the argument types exactly (a reference stays a reference).
+template <int Id, typename R, typename... Args>
+[[gnu::always_inline]] inline R forward(R (*)(Args...), typename Identity<Args>::Type... args) {
+  static_assert(matches_row<Id, R, Args...>(), "the export differs from its row in the table");
+  using Real = R (*)(Args...);
+  const auto real = reinterpret_cast<Real>(__atomic_load_n(&g_recorder.real[Id], __ATOMIC_ACQUIRE));
+  if (__builtin_expect(real == nullptr, 0)) return forward_slow<Id, R, Args...>(args...);
+  const uint32_t thread = t_thread;
+  if (__builtin_expect(thread == 0 || !g_recorder.fast.load(std::memory_order_relaxed), 0)) {
+    return forward_slow<Id, R, Args...>(args...);
+  }
+  uint32_t name_length = 0;
+  const uint32_t words =
+      call_words<R, Args...>() + (put::name_words_of(args, &name_length) + ... + 0);
+  uint32_t* record;
+  if (__builtin_expect(!g_recorder.ring.reserve(words, &record), 0)) {
+    return forward_slow<Id, R, Args...>(args...);
+  }
+  record[1] = thread;
+  put::word64(record + 2, read_ticks());
+  return record_call<Id, R, Args...>(real, record, record + kRawFixedWords,
+                                     raw_header(words, Id, 0), name_length, args...);
 }
 
 }  // namespace halvo_capture

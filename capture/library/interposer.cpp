@@ -19,7 +19,7 @@ void note_engine_version(vexa_audio_context_* context) {
   const HalvoVersion version = reinterpret_cast<HalvoWorldClient*>(context)->getVersion();
   uint32_t* record = g_recorder.ring.reserve(8);
   if (record == nullptr) return;
-  const uint64_t time = monotonic_ns();
+  const uint64_t time = read_ticks();
   const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(context));
   record[1] = t_thread;
   record[2] = static_cast<uint32_t>(time);

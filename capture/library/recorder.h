@@ -14,6 +14,8 @@ struct Recorder {
   void* real[kExportCount] = {};
   Ring ring;
   std::atomic<bool> recording{false};
+  // recording and not dropping: the one flag the fast path reads.
+  std::atomic<bool> fast{false};
   // Set when a record did not fit: every call is dropped until an update fits again, so that
   // frames are dropped whole (the writer also drops the part of the frame it already holds).
   std::atomic<bool> dropping{false};
@@ -30,7 +32,8 @@ void resolve_client();
 
 // The calling thread's number: 1, 2, ... assigned at its first call. The kernel's thread id is
 // asked for once, on that first call (the one system call a thread's capture ever makes).
-[[gnu::tls_model("initial-exec")]] extern thread_local uint32_t t_thread;
+// __thread, not thread_local: a plain TLS word, read without a call to an initialiser.
+extern __thread uint32_t t_thread __attribute__((tls_model("initial-exec")));
 uint32_t first_call_of_thread(uint32_t* kernel_tid);
 
 }  // namespace halvo_capture

@@ -24,14 +24,19 @@ class Ring {
   bool allocate(uint32_t capacity_words);
   void release();
 
-  // The record's first word, or nullptr if the buffer has no room for words.
-  uint32_t* reserve(uint32_t words) {
+  // Sets *record to the record's first word; false if the buffer has no room for words.
+  bool reserve(uint32_t words, uint32_t** record) {
     uint64_t head = head_.load(std::memory_order_relaxed);
     do {
-      if (head + words - tail_.load(std::memory_order_acquire) > capacity_) return nullptr;
+      if (head + words - tail_.load(std::memory_order_acquire) > capacity_) return false;
     } while (!head_.compare_exchange_weak(head, head + words, std::memory_order_relaxed,
                                           std::memory_order_relaxed));
-    return words_ + (head & mask_);
+    *record = words_ + (head & mask_);
+    return true;
+  }
+  uint32_t* reserve(uint32_t words) {
+    uint32_t* record = nullptr;
+    return reserve(words, &record) ? record : nullptr;
   }
   static void publish(uint32_t* record, uint32_t header) {
     __atomic_store_n(record, header, __ATOMIC_RELEASE);

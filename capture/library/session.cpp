@@ -21,7 +21,7 @@
 namespace halvo_capture {
 
 Recorder g_recorder;
-[[gnu::tls_model("initial-exec")]] thread_local uint32_t t_thread = 0;
+__thread uint32_t t_thread __attribute__((tls_model("initial-exec"))) = 0;
 
 namespace {
 
@@ -93,12 +93,6 @@ uint32_t env_number(const char* name, uint32_t fallback, uint32_t low, uint32_t 
   return static_cast<uint32_t>(value);
 }
 
-uint64_t clock_ns(clockid_t clock) {
-  timespec now;
-  clock_gettime(clock, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
-}
-
 // HALVO_CAPTURE with each "%p" replaced by the process id.
 std::string capture_path(const char* text) {
   std::string path;
@@ -139,24 +133,28 @@ void start_capture() {
     close(fd);
     return;
   }
+  TickClock clock;
+  clock.start();
   FileHeader header;
-  header.start_monotonic_ns = clock_ns(CLOCK_MONOTONIC);
+  header.start_monotonic_ns = clock.first_ns();
   header.start_realtime_ns = static_cast<int64_t>(clock_ns(CLOCK_REALTIME));
   header.pid = static_cast<uint32_t>(getpid());
   header.flags = sync ? kHeaderFlagSync : 0;
   header.client_major = 1;
   header.client_minor = 0;
   header.ring_bytes = g_recorder.ring.capacity_bytes();
-  g_writer = new Writer(&g_recorder.ring, fd, path, sync);
+  g_writer = new Writer(&g_recorder.ring, fd, path, sync, clock);
   if (!g_writer->write_header(header)) return;  // the writer has said why
   g_writer->start();
   log_line(ANDROID_LOG_INFO, "recording every call to %s%s", path,
            sync ? " (written after every frame)" : "");
   g_recorder.recording.store(true, std::memory_order_release);
+  g_recorder.fast.store(true, std::memory_order_release);
 }
 
 [[gnu::destructor]] void at_unload() {
   if (g_writer == nullptr) return;
+  g_recorder.fast.store(false, std::memory_order_release);
   g_recorder.recording.store(false, std::memory_order_release);
   g_writer->stop();
   // The buffer and the writer stay: a call still running on another thread may touch them.
@@ -204,6 +202,7 @@ uint32_t* begin_record_slow(int id, uint64_t time, uint32_t* words, uint32_t* fl
   uint32_t* record = g_recorder.ring.reserve(total);
   if (record == nullptr) {
     g_recorder.dropping.store(true, std::memory_order_relaxed);
+    g_recorder.fast.store(false, std::memory_order_relaxed);
     g_recorder.dropped_calls.fetch_add(1, std::memory_order_relaxed);
     if (id == kUpdateId) g_recorder.dropped_updates.fetch_add(1, std::memory_order_relaxed);
     return nullptr;
@@ -223,6 +222,8 @@ uint32_t* begin_record_slow(int id, uint64_t time, uint32_t* words, uint32_t* fl
     *at++ = static_cast<uint32_t>(g_recorder.dropped_updates.exchange(0, std::memory_order_relaxed));
     *flags |= kRawResync;
     g_recorder.dropping.store(false, std::memory_order_relaxed);
+    g_recorder.fast.store(g_recorder.recording.load(std::memory_order_relaxed),
+                          std::memory_order_relaxed);
   }
   *words = total;
   *fields = at;

@@ -37,8 +37,13 @@ void put64(uint8_t* p, uint64_t v) {
 
 }  // namespace
 
-Writer::Writer(Ring* ring, int fd, std::string path, bool sync)
-    : ring_(ring), fd_(fd), path_(std::move(path)), sync_(sync), encoder_(file_facts) {
+Writer::Writer(Ring* ring, int fd, std::string path, bool sync, TickClock clock)
+    : ring_(ring),
+      fd_(fd),
+      path_(std::move(path)),
+      sync_(sync),
+      clock_(clock),
+      encoder_(file_facts) {
   zstd_ = ZSTD_createCCtx();
   pending_.reserve(1 << 16);
 }
@@ -70,6 +75,7 @@ void Writer::start() { thread_ = std::thread([this] { run(); }); }
 void Writer::stop() {
   stopping_.store(true, std::memory_order_release);
   if (thread_.joinable()) thread_.join();
+  clock_.refresh();
   drain();
   write_chunk(pending_.size(), true);
   close(fd_);
@@ -100,6 +106,10 @@ bool Writer::write_all(const void* data, size_t size) {
 void Writer::take(const uint32_t* record) {
   const uint32_t header = record[0];
   const uint32_t words = raw_words(header);
+  // The calling thread wrote ticks; the file holds CLOCK_MONOTONIC nanoseconds.
+  const uint64_t ns = clock_.to_ns(record[2] | static_cast<uint64_t>(record[3]) << 32);
+  const auto ns_low = static_cast<uint32_t>(ns);
+  const auto ns_high = static_cast<uint32_t>(ns >> 32);
   if ((raw_flags(header) & kRawResync) != 0) {
     // The buffer was full: the frame in progress then lost calls, and so did every frame up to
     // this update. Drop what was taken of that frame and this update, and say how much went.
@@ -109,7 +119,7 @@ void Writer::take(const uint32_t* record) {
     pending_.resize(frame_end_);
     const uint64_t frames = static_cast<uint64_t>(counts[1]) + 1;
     const uint64_t calls = static_cast<uint64_t>(counts[0]) + discarded + 1;
-    const uint32_t marker[8] = {raw_header(8, kTagDropped, 0), 0, record[2], record[3],
+    const uint32_t marker[8] = {raw_header(8, kTagDropped, 0), 0, ns_low, ns_high,
                                 static_cast<uint32_t>(frames), static_cast<uint32_t>(frames >> 32),
                                 static_cast<uint32_t>(calls), static_cast<uint32_t>(calls >> 32)};
     pending_.insert(pending_.end(), marker, marker + 8);
@@ -117,14 +127,17 @@ void Writer::take(const uint32_t* record) {
     pending_frames_ += frames;
     // The thread's first record may have been this one: its number must still be announced.
     if ((raw_flags(header) & kRawNewThread) != 0) {
-      const uint32_t announce[8] = {raw_header(8, kTagThread, 0), record[1], record[2], record[3],
+      const uint32_t announce[8] = {raw_header(8, kTagThread, 0), record[1], ns_low, ns_high,
                                     record[kRawFixedWords], 0, 0, 0};
       pending_.insert(pending_.end(), announce, announce + 8);
       frame_end_ = pending_.size();
     }
     return;
   }
+  const size_t at = pending_.size();
   pending_.insert(pending_.end(), record, record + words);
+  pending_[at + 2] = ns_low;
+  pending_[at + 3] = ns_high;
   if (raw_tag(header) == kUpdateId) {
     frame_end_ = pending_.size();
     ++pending_frames_;
@@ -190,7 +203,11 @@ void Writer::write_chunk(size_t words, bool closing) {
 }
 
 void Writer::run() {
+  // A first span for the tick rate before any record is converted.
+  const timespec settle = {0, 2000000};
+  nanosleep(&settle, nullptr);
   while (!stopping_.load(std::memory_order_acquire)) {
+    clock_.refresh();
     const bool any = drain();
     const uint64_t now = now_ns();
     const uint64_t since = now - last_write_ns_;

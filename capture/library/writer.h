@@ -17,12 +17,13 @@
 #include "chunk_coder.h"
 #include "file_layout.h"
 #include "ring.h"
+#include "ticks.h"
 
 namespace halvo_capture {
 
 class Writer {
  public:
-  Writer(Ring* ring, int fd, std::string path, bool sync);
+  Writer(Ring* ring, int fd, std::string path, bool sync, TickClock clock);
   ~Writer();
 
   // Writes the file header; false (after a log line) if that fails.
@@ -42,6 +43,7 @@ class Writer {
   int fd_;
   std::string path_;
   bool sync_;
+  TickClock clock_;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
   ZSTD_CCtx* zstd_ = nullptr;
