@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Under the capture, then replayed, a run renders the same WAV as without it:
+#   - the orbit demo, binaurally and panned: the captured run's WAV and log lines are the direct
+#     run's (the capture adds only its own line), and the replay's WAV is byte for byte the same;
+#   - a scene of every export and every kind of source on two threads with two contexts: both
+#     WAVs replay byte for byte, and no replayed call differs from the recorded one;
+#   - a capture cut short replays to its last whole frame and says where it ends.
+# capture_round_trip.sh <orbit_demo> <every_export_scene> <libhalvo_capture.so> <halvo-replay>
+#                       <asset dir> <work dir>
+set -euo pipefail
+demo=$1 scene=$2 capture=$3 replay=$4 assets=$5 work=$6
+rm -rf "$work"
+mkdir -p "$work"
+fail() { echo "capture_round_trip: $*" >&2; exit 1; }
+
+# The log lines without their time, process and thread columns, and without the capture's own.
+lines() { grep -v '^Halvo:Capture ' "$1" | sed -E 's/^(Halvo:[A-Za-z_]+ [A-Z]) [0-9-]+ [0-9:.]+ +[0-9]+ +[0-9]+ /\1 /'; }
+
+for render in binaural stereo; do
+  out=$work/demo-$render.wav
+  "$demo" --render "$render" --assets "$assets" --out "$out" --no-plot >"$work/direct-$render.log" 2>&1
+  mv "$out" "$work/direct-$render.wav"
+  LD_PRELOAD=$capture HALVO_CAPTURE=$work/demo-$render.hcap \
+    "$demo" --render "$render" --assets "$assets" --out "$out" --no-plot >"$work/captured-$render.log" 2>&1
+  cmp "$work/direct-$render.wav" "$out" || fail "$render: the captured run's WAV differs"
+  diff <(lines "$work/direct-$render.log") <(lines "$work/captured-$render.log") ||
+    fail "$render: the captured run's output differs (above)"
+  grep -q '^Halvo:Capture .*recording every call to' "$work/captured-$render.log" ||
+    fail "$render: the capture did not say it records"
+  "$replay" "$work/demo-$render.hcap" --assets "$assets" --out "$work/replay-$render.wav" \
+    --render "$render" --as-fast-as-possible >"$work/replay-$render.log" 2>&1 ||
+    fail "$render: halvo-replay failed: $(tail -n 3 "$work/replay-$render.log")"
+  cmp "$work/direct-$render.wav" "$work/replay-$render.wav" || fail "$render: the replayed WAV differs"
+  grep -q ' 0 differ from the capture' "$work/replay-$render.log" ||
+    fail "$render: replayed results differ: $(grep differs "$work/replay-$render.log" | head -n 3)"
+  echo "capture_round_trip: orbit demo, $render: captured and replayed WAVs identical to the direct run"
+done
+
+"$scene" "$assets" "$work/scene-direct.wav" >"$work/scene-direct.log" 2>&1
+LD_PRELOAD=$capture HALVO_CAPTURE=$work/scene.hcap HALVO_CAPTURE_SYNC=1 \
+  "$scene" "$assets" "$work/scene-captured.wav" >"$work/scene-captured.log" 2>&1
+"$replay" "$work/scene.hcap" --assets "$assets" --out "$work/scene-replay.wav" --as-fast-as-possible \
+  >"$work/scene-replay.log" 2>&1 || fail "scene: halvo-replay failed: $(tail -n 3 "$work/scene-replay.log")"
+for suffix in "" -2; do
+  cmp "$work/scene-direct$suffix.wav" "$work/scene-captured$suffix.wav" || fail "scene: captured WAV$suffix differs"
+  cmp "$work/scene-direct$suffix.wav" "$work/scene-replay$suffix.wav" || fail "scene: replayed WAV$suffix differs"
+done
+grep -q ' 0 differ from the capture' "$work/scene-replay.log" ||
+  fail "scene: replayed results differ: $(grep differs "$work/scene-replay.log" | head -n 3)"
+summary=$("$replay" "$work/scene.hcap" --summary)
+for expected in 'threads: 4' 'sources created: 2 sound objects, 2 soundfields, 2 sound channels' \
+                'dropped frames: 0' 'the capture ends normally after frame 122'; do
+  grep -qF "$expected" <<<"$summary" || fail "scene: the summary lacks '$expected':"$'\n'"$summary"
+done
+# Every export is in the capture.
+calls=$(sed -n '/^calls:/,/^sources/p' <<<"$summary" | grep -c '^  vexa_audio_')
+((calls == 36)) || fail "scene: $calls exports in the summary, expected 36"
+echo "capture_round_trip: every export, two threads, two contexts: both WAVs identical"
+
+# Cut in the middle of the capture: replayed to its last whole frame, with the line saying so.
+size=$(stat -c %s "$work/scene.hcap")
+head -c $((size / 2)) "$work/scene.hcap" >"$work/cut.hcap"
+"$replay" "$work/cut.hcap" --assets "$assets" --out "$work/cut.wav" --as-fast-as-possible \
+  >"$work/cut.log" 2>&1 || fail "cut: halvo-replay failed: $(tail -n 3 "$work/cut.log")"
+grep -E 'the capture ends after frame [0-9]+ .*, the last whole frame: it stops in a chunk cut short' \
+  "$work/cut.log" >/dev/null || fail "cut: no line saying where the capture ends: $(tail -n 2 "$work/cut.log")"
+echo "capture_round_trip: $(grep -o 'the capture ends after frame [0-9]*' "$work/cut.log") of the half-length copy"
