@@ -2,6 +2,10 @@
 # Fails if the library's fast path (gate closed) grows: instructions per call over the direct
 # virtual call, counted by callgrind for each family, must stay within the budget below. The
 # budget is the figure measured with g++ at -O2 plus two instructions of slack.
+# The capture library (capture/) is held to its own budget: what recording adds to each call,
+# at most 60 instructions, except where a file name is copied (preload_soundfile: the name's
+# strlen and memcpy, measured plus slack). And the capture's size: a 10-minute session of 64
+# moving sources at 60 frames a second in at most 20 MB (benchmarks/capture/size_benchmark).
 set -euo pipefail
 source "$(dirname "$0")/../env.sh"
 cost_build=$top/build-stress-cost
@@ -9,19 +13,37 @@ declare -A budget=(
   [update]=17 [play_sound]=18 [set_sound_volume]=23 [set_sound_object_position]=18
   [get_soundfield_rotation]=39 [set_head_rotation]=16 [set_room_properties]=23
   [preload_soundfile]=18)
+declare -A capture_budget=(
+  [update]=60 [play_sound]=60 [set_sound_volume]=60 [set_sound_object_position]=60
+  [get_soundfield_rotation]=60 [set_head_rotation]=60 [set_room_properties]=60
+  [preload_soundfile]=112)
 
 cmake -S "$top" -B "$cost_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=ON \
   -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_EXAMPLES=OFF -DVEXA_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$cost_build" -j "$jobs" --target callgrind_driver >/dev/null
+cmake --build "$cost_build" -j "$jobs" --target callgrind_driver halvo_capture size_benchmark >/dev/null
 
 failed=0
-while read -r family library direct over; do
-  [ "$family" = family ] && { printf '%-28s %8s %8s %12s %7s\n' family library direct over_direct budget; continue; }
+while read -r family library direct over captured capture_over; do
+  [ "$family" = family ] && {
+    printf '%-28s %8s %8s %12s %7s %9s %13s %7s\n' family library direct over_direct budget \
+      captured capture_over budget
+    continue
+  }
   limit=${budget[$family]:?no budget for $family}
-  printf '%-28s %8s %8s %12s %7s\n' "$family" "$library" "$direct" "$over" "$limit"
+  capture_limit=${capture_budget[$family]:?no capture budget for $family}
+  printf '%-28s %8s %8s %12s %7s %9s %13s %7s\n' "$family" "$library" "$direct" "$over" "$limit" \
+    "$captured" "$capture_over" "$capture_limit"
   if awk -v o="$over" -v b="$limit" 'BEGIN { exit !(o > b + 0.5) }'; then
     echo "call_cost: $family costs $over instructions over the direct call, budget $limit" >&2
     failed=1
   fi
+  if awk -v o="$capture_over" -v b="$capture_limit" 'BEGIN { exit !(o > b + 0.5) }'; then
+    echo "call_cost: capturing $family adds $capture_over instructions, budget $capture_limit" >&2
+    failed=1
+  fi
 done < <("$top/benchmarks/call_cost/callgrind.sh" "$cost_build")
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$cost_build/benchmarks/capture/size_benchmark" "$scratch/session.hcap" 20 2>/dev/null || failed=1
 exit "$failed"

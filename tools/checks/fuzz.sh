@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs each fuzzer for a bounded time (FUZZ_SECONDS, 60 by default, fixed seed; the sound-file
-# fuzzer SOUND_FUZZ_SECONDS, 30) from its committed seed corpus; any crash, sanitizer report,
+# fuzzer SOUND_FUZZ_SECONDS, 30; the capture reader's CAPTURE_FUZZ_SECONDS, 30) from its committed seed corpus; any crash, sanitizer report,
 # leak or memory limit passed fails the check. New inputs go to a scratch folder, never into the
 # committed corpus. libFuzzer's progress goes to a file in the build folder (printed below on
 # failure, with the reproducers).
@@ -45,12 +45,19 @@ run_fuzzer() {
     "no crash, leak or timeout"
 }
 
-# Both built first, then run side by side: each fuzzer is one process on one core.
-cmake --build "$fuzz_build" -j "$jobs" --target api_sequence_fuzzer sound_file_fuzzer
+# All built first, then run side by side on two cores: the API fuzzer on one, the sound-file
+# fuzzer and then the capture reader's on the other, so that the check takes no longer.
+cmake --build "$fuzz_build" -j "$jobs" --target api_sequence_fuzzer sound_file_fuzzer \
+  capture_reader_fuzzer
 run_fuzzer api_sequence_fuzzer "$top/fuzz/corpus" &
 api_fuzzer=$!
 # The decoder under a memory limit: its inputs decode with a 64 MiB cap (set by the fuzzer).
-run_fuzzer sound_file_fuzzer "$top/fuzz/sound_corpus" "${SOUND_FUZZ_SECONDS:-30}" -malloc_limit_mb=96 &
+# The capture reader's chunks are capped at 64 MiB as well.
+{
+  run_fuzzer sound_file_fuzzer "$top/fuzz/sound_corpus" "${SOUND_FUZZ_SECONDS:-30}" -malloc_limit_mb=96 &&
+    run_fuzzer capture_reader_fuzzer "$top/fuzz/capture_corpus" "${CAPTURE_FUZZ_SECONDS:-30}" \
+      -malloc_limit_mb=96
+} &
 sound_fuzzer=$!
 status=0
 wait "$api_fuzzer" || status=1
