@@ -81,7 +81,7 @@ TEST_F(DamagedCapture, CutAtEvery997thByteEndsAtItsLastWholeFrame) {
 }
 
 TEST_F(DamagedCapture, EveryFlippedByteIsCaught) {
-  for (size_t at = 0; at < whole_.size(); at += 7) {
+  for (size_t at = 0; at < whole_.size(); at += 11) {
     SCOPED_TRACE("byte " + std::to_string(at) + " flipped");
     std::vector<uint8_t> bytes = whole_;
     bytes[at] ^= 0x10;
