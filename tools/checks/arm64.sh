@@ -36,6 +36,28 @@ for deb in "$debs"/android-liblog_*_arm64.deb "$debs"/android-liblog-dev_*_arm64
   dpkg-deb -x "$deb" "$liblog_root"
 done
 
+# The capture library's zstd and xxhash for arm64: downloaded and unpacked like liblog, into a
+# root of their own, which capture/CMakeLists.txt takes from VEXA_CAPTURE_DEPS_ROOT.
+capture_debs=(libzstd1 libzstd-dev libxxhash0 libxxhash-dev)
+capture_root=$cross/capture-deps-arm64
+missing=()
+for package in "${capture_debs[@]}"; do
+  compgen -G "$debs/${package}_*_arm64.deb" >/dev/null || missing+=("$package:arm64")
+done
+if ((${#missing[@]})); then
+  arm64_known=$(dpkg --print-foreign-architectures | grep -cx arm64 || true)
+  ((arm64_known)) || dpkg --add-architecture arm64
+  apt-get update -qq
+  (cd "$debs" && apt-get download -qq "${missing[@]}") || status=$?
+  ((arm64_known)) || { dpkg --remove-architecture arm64; apt-get update -qq; }
+  ((${status:-0} == 0)) || exit "$status"
+fi
+rm -rf "$capture_root"
+for package in "${capture_debs[@]}"; do
+  dpkg-deb -x "$(compgen -G "$debs/${package}_*_arm64.deb" | head -n 1)" "$capture_root"
+done
+export VEXA_CAPTURE_DEPS_ROOT=$capture_root
+
 cmake -S "$top" -B "$cross" -G Ninja --log-level=WARNING \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/aarch64-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=ON -DVEXA_LIBLOG_ROOT="$liblog_root" \
