@@ -53,7 +53,8 @@ int session() {
     for (int s = 0; s < kSources; ++s) {
       const double radius = 1.0 + 0.15 * s;
       const double angle = (0.2 + 0.01 * s) * t + s;
-      vexa_audio_set_sound_object_position(audio, ids[s], static_cast<float>(radius * std::cos(angle)),
+      vexa_audio_set_sound_object_position(audio, ids[s],
+                                           static_cast<float>(radius * std::cos(angle)),
                                            static_cast<float>(1.5 + 0.3 * std::sin(0.5 * t + s)),
                                            static_cast<float>(radius * std::sin(angle)));
     }
@@ -100,12 +101,11 @@ int main(int argc, char** argv) {
   struct stat info;
   stat(argv[1], &info);
   const double mb = static_cast<double>(info.st_size) / 1e6;
-  std::printf("size_benchmark: %d frames, %llu calls (%llu positions) in %.2f MB: %.2f bytes a call; "
-              "budget %.0f MB; dropped frames %llu; %s\n",
-              kFrames, static_cast<unsigned long long>(calls),
-              static_cast<unsigned long long>(positions), mb,
-              static_cast<double>(info.st_size) / static_cast<double>(calls), budget_mb,
-              static_cast<unsigned long long>(reader.dropped_frames()),
-              reader.where_it_ends().c_str());
+  std::printf(
+      "size_benchmark: %d frames, %llu calls (%llu positions) in %.2f MB: %.2f bytes a call; "
+      "budget %.0f MB; dropped frames %llu; %s\n",
+      kFrames, static_cast<unsigned long long>(calls), static_cast<unsigned long long>(positions),
+      mb, static_cast<double>(info.st_size) / static_cast<double>(calls), budget_mb,
+      static_cast<unsigned long long>(reader.dropped_frames()), reader.where_it_ends().c_str());
   return mb <= budget_mb && reader.dropped_frames() == 0 && reader.ended_normally() ? 0 : 1;
 }

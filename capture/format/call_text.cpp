@@ -45,9 +45,15 @@ std::string fields_text(const std::vector<Value>& values, int at, const FieldLis
     if (f > 0) out += ", ";
     const Value& v = values[static_cast<size_t>(at + f)];
     switch (list.fields[f]) {
-      case Field::kFloat: out += float_text(static_cast<uint32_t>(v.bits)); break;
-      case Field::kInt: out += int_text(v.bits); break;
-      default: out += pointer_text(v.bits); break;
+      case Field::kFloat:
+        out += float_text(static_cast<uint32_t>(v.bits));
+        break;
+      case Field::kInt:
+        out += int_text(v.bits);
+        break;
+      default:
+        out += pointer_text(v.bits);
+        break;
     }
   }
   return out;
@@ -61,21 +67,30 @@ std::string parameter(const ExportRow& row, int n) {
   return end == nullptr ? std::string(p) : std::string(p, end);
 }
 
-std::string input_text(const ExportRow& row, const Call& call, int arg) {
+std::string context_text(uint64_t bits, ContextNumbers* numbers) {
+  return numbers != nullptr ? numbers->name(bits) : pointer_text(bits);
+}
+
+std::string input_text(const ExportRow& row, const Call& call, int arg, ContextNumbers* numbers) {
   const Kind kind = row.args[arg];
   const ArgFields at = arg_fields(row, arg);
   const Value& first = call.inputs[static_cast<size_t>(at.input)];
   switch (kind) {
     case Kind::kContext:
+      return context_text(first.bits, numbers);
     case Kind::kJniEnv:
-    case Kind::kJObject: return pointer_text(first.bits);
+    case Kind::kJObject:
+      return pointer_text(first.bits);
     case Kind::kContextSlot:
       if (first.bits == 0) return "NULL";
-      return "&" + pointer_text(call.inputs[static_cast<size_t>(at.input + 1)].bits);
+      return "&" + context_text(call.inputs[static_cast<size_t>(at.input + 1)].bits, numbers);
     case Kind::kInt:
-    case Kind::kSoundId: return int_text(first.bits);
-    case Kind::kFloat: return float_text(static_cast<uint32_t>(first.bits));
-    case Kind::kName: return quoted(first);
+    case Kind::kSoundId:
+      return int_text(first.bits);
+    case Kind::kFloat:
+      return float_text(static_cast<uint32_t>(first.bits));
+    case Kind::kName:
+      return quoted(first);
     case Kind::kVec3In:
     case Kind::kQuatIn: {
       if (first.bits == 0) return "NULL";
@@ -84,8 +99,10 @@ std::string input_text(const ExportRow& row, const Call& call, int arg) {
       for (int i = 0; i < rest.count; ++i) rest.fields[i] = Field::kFloat;
       return "{" + fields_text(call.inputs, at.input + 1, rest) + "}";
     }
-    case Kind::kMat4In: return "{" + fields_text(call.inputs, at.input, input_fields(kind)) + "}";
-    default: return first.bits == 0 ? "NULL" : "&out";
+    case Kind::kMat4In:
+      return "{" + fields_text(call.inputs, at.input, input_fields(kind)) + "}";
+    default:
+      return first.bits == 0 ? "NULL" : "&out";
   }
 }
 
@@ -105,21 +122,38 @@ std::string hash_text(const uint8_t (&hash)[16]) {
   return out;
 }
 
-std::string call_text(const Call& call) {
+std::string ContextNumbers::name(uint64_t bits) {
+  if (bits == 0) return "NULL";
+  for (size_t i = 0; i < seen_.size(); ++i) {
+    if (seen_[i] == bits) return "#" + std::to_string(i + 1);
+  }
+  seen_.push_back(bits);
+  return "#" + std::to_string(seen_.size());
+}
+
+std::string call_text(const Call& call, ContextNumbers* numbers) {
   const ExportRow& row = kExports[call.id];
   std::string line = row.name;
   line += '(';
   for (int a = 0; a < row.arg_count; ++a) {
     if (a > 0) line += ", ";
-    line += parameter(row, a) + "=" + input_text(row, call, a);
+    line += parameter(row, a) + "=" + input_text(row, call, a, numbers);
   }
   line += ')';
   switch (row.result) {
-    case Kind::kNone: break;
-    case Kind::kInt: line += " = " + int_text(call.result[0].bits); break;
-    case Kind::kContext: line += " = " + pointer_text(call.result[0].bits); break;
-    case Kind::kString: line += " = " + quoted(call.result[0]); break;
-    default: break;
+    case Kind::kNone:
+      break;
+    case Kind::kInt:
+      line += " = " + int_text(call.result[0].bits);
+      break;
+    case Kind::kContext:
+      line += " = " + context_text(call.result[0].bits, numbers);
+      break;
+    case Kind::kString:
+      line += " = " + quoted(call.result[0]);
+      break;
+    default:
+      break;
   }
   // What the call wrote back through its pointers.
   for (int a = 0; a < row.arg_count; ++a) {
@@ -128,6 +162,10 @@ std::string call_text(const Call& call) {
     const ArgFields at = arg_fields(row, a);
     if (call.inputs[static_cast<size_t>(at.input)].bits == 0) continue;  // a NULL pointer
     line += ", " + parameter(row, a) + " -> ";
+    if (row.args[a] == Kind::kContextSlot) {
+      line += context_text(call.outputs[static_cast<size_t>(at.output)].bits, numbers);
+      continue;
+    }
     const bool record = outs.count > 1;
     if (record) line += '{';
     line += fields_text(call.outputs, at.output, outs);
@@ -143,8 +181,8 @@ std::string record_text(const Event& event) {
       Value name;
       name.bytes = f.name;
       if (!f.readable) {
-        return "file " + quoted(name) + ": not readable by the capture (" +
-               std::strerror(f.error) + ")";
+        return "file " + quoted(name) + ": not readable by the capture (" + std::strerror(f.error) +
+               ")";
       }
       return "file " + quoted(name) + ": " + std::to_string(f.size) + " bytes, xxh3-128 " +
              hash_text(f.hash);
@@ -154,15 +192,16 @@ std::string record_text(const Event& event) {
              std::to_string(event.dropped_calls) + " calls): the capture's buffer was full";
     case Event::Type::kEngineVersion:
       return "engine version " + std::to_string(event.engine_major) + "." +
-             std::to_string(event.engine_minor) + " behind context " +
-             pointer_text(event.context);
+             std::to_string(event.engine_minor) + " behind context " + pointer_text(event.context);
     case Event::Type::kEnd:
       return "end: " + std::to_string(event.total_calls) + " calls recorded";
     case Event::Type::kThread:
       return "thread " + std::to_string(event.call.thread) + " is kernel thread " +
              std::to_string(event.call.kernel_tid) + " (its first calls were dropped)";
-    case Event::Type::kUnknown: return "a record of a later format version (skipped)";
-    case Event::Type::kCall: return call_text(event.call);
+    case Event::Type::kUnknown:
+      return "a record of a later format version (skipped)";
+    case Event::Type::kCall:
+      return call_text(event.call);
   }
   return {};
 }

@@ -3,14 +3,26 @@
 // the call wrote back. Lines can be diffed and grepped.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "events.h"
 
 namespace halvo_capture {
 
-// "vexa_audio_set_sound_volume(context=0x5581c2a0, sound_id=3, volume=0.5 [0x3f000000]) = 0"
-std::string call_text(const Call& call);
+// Contexts by number, 1, 2, ... in order of first sight, so that two runs' lines compare.
+class ContextNumbers {
+ public:
+  std::string name(uint64_t bits);
+
+ private:
+  std::vector<uint64_t> seen_;
+};
+
+// "vexa_audio_set_sound_volume(context=0x5581c2a0, sound_id=3, volume=0.5 [0x3f000000]) = 0";
+// with numbers, contexts are shown as #1, #2, ... ("context=#1").
+std::string call_text(const Call& call, ContextNumbers* numbers = nullptr);
 
 // The same for the capture's own records: files, dropped frames, engine versions, the end.
 std::string record_text(const Event& event);

@@ -67,9 +67,8 @@ bool CaptureReader::open(std::vector<uint8_t> bytes, std::string* error) {
   header_.minor = le16(p + 10);
   if (header_.major != kFormatMajor) {
     char line[160];
-    std::snprintf(line, sizeof line,
-                  "capture format %u.%u, this reader reads format %u.x only%s", header_.major,
-                  header_.minor, kFormatMajor,
+    std::snprintf(line, sizeof line, "capture format %u.%u, this reader reads format %u.x only%s",
+                  header_.major, header_.minor, kFormatMajor,
                   header_.major > kFormatMajor ? ": it is newer, use a newer halvo-replay" : "");
     *error = line;
     return false;
@@ -184,8 +183,11 @@ bool CaptureReader::next(Event* event) {
       dropped_frames_ += event->dropped_frames;
       frames_ += event->dropped_frames;
       break;
-    case Event::Type::kEnd: ended_normally_ = true; break;
-    default: break;
+    case Event::Type::kEnd:
+      ended_normally_ = true;
+      break;
+    default:
+      break;
   }
   return true;
 }

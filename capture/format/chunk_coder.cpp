@@ -26,14 +26,18 @@ void ChunkEncoder::put_fields(const FieldList& list, Kind kind, const uint32_t*&
   for (int f = 0; f < list.count; ++f, ++*index) {
     const uint64_t key = Predictor::key(id, *index, context_index_, sound_);
     switch (list.fields[f]) {
-      case Field::kPresent: out->push_back(*raw++ != 0 ? 1 : 0); break;
+      case Field::kPresent:
+        out->push_back(*raw++ != 0 ? 1 : 0);
+        break;
       case Field::kInt: {
         const uint32_t bits = *raw++;
         put_varint(out, zigzag(predictor_.int_residual(key, bits)));
         if (kind == Kind::kSoundId) sound_ = bits;
         break;
       }
-      case Field::kFloat: put_varint(out, zigzag(predictor_.float_residual(key, *raw++))); break;
+      case Field::kFloat:
+        put_varint(out, zigzag(predictor_.float_residual(key, *raw++)));
+        break;
       case Field::kPointer:
         put_varint(out, raw[0] | static_cast<uint64_t>(raw[1]) << 32);
         raw += 2;
@@ -181,8 +185,8 @@ bool read_bytes_field(ByteReader* in, Kind kind, Value* value, std::string* erro
 
 }  // namespace
 
-bool ChunkDecoder::read_fields(ByteReader* in, const FieldList& list, Kind kind, int id,
-                               int* index, std::vector<Value>* values, std::string* error) {
+bool ChunkDecoder::read_fields(ByteReader* in, const FieldList& list, Kind kind, int id, int* index,
+                               std::vector<Value>* values, std::string* error) {
   for (int f = 0; f < list.count; ++f, ++*index) {
     const uint64_t key = Predictor::key(id, *index, context_index_, sound_);
     Value value;
@@ -197,8 +201,12 @@ bool ChunkDecoder::read_fields(ByteReader* in, const FieldList& list, Kind kind,
         value.bits = predictor_.int_from(key, unzigzag(in->varint()));
         if (kind == Kind::kSoundId) sound_ = static_cast<uint32_t>(value.bits);
         break;
-      case Field::kFloat: value.bits = predictor_.float_from(key, unzigzag(in->varint())); break;
-      case Field::kPointer: value.bits = in->varint(); break;
+      case Field::kFloat:
+        value.bits = predictor_.float_from(key, unzigzag(in->varint()));
+        break;
+      case Field::kPointer:
+        value.bits = in->varint();
+        break;
       case Field::kContext: {
         const uint64_t number = in->varint();
         if (!in->ok()) break;

@@ -12,17 +12,17 @@ namespace halvo_capture {
 
 // One field of a call (record_fields.h): bits for the number-like fields, bytes for kBytes.
 struct Value {
-  uint64_t bits = 0;   // kInt, kFloat: 32 bits; kPointer, kContext: 64; kPresent: 0 or 1
-  bool null = false;   // kBytes: the pointer was NULL
-  bool cut = false;    // kBytes: longer than recorded
-  std::string bytes;   // kBytes
+  uint64_t bits = 0;  // kInt, kFloat: 32 bits; kPointer, kContext: 64; kPresent: 0 or 1
+  bool null = false;  // kBytes: the pointer was NULL
+  bool cut = false;   // kBytes: longer than recorded
+  std::string bytes;  // kBytes
 };
 
 struct Call {
-  int id = 0;               // index into kExports
-  uint32_t thread = 0;      // 1, 2, ... in order of each thread's first call
-  uint32_t kernel_tid = 0;  // nonzero on a thread's first call only
-  uint64_t time_ns = 0;     // CLOCK_MONOTONIC at entry
+  int id = 0;                  // index into kExports
+  uint32_t thread = 0;         // 1, 2, ... in order of each thread's first call
+  uint32_t kernel_tid = 0;     // nonzero on a thread's first call only
+  uint64_t time_ns = 0;        // CLOCK_MONOTONIC at entry
   std::vector<Value> inputs;   // the input fields of every argument, in order
   std::vector<Value> outputs;  // the output fields of every argument, after the call
   std::vector<Value> result;   // the result's fields
@@ -38,7 +38,15 @@ struct FileFacts {
 };
 
 struct Event {
-  enum class Type { kCall, kFile, kDropped, kEnd, kEngineVersion, kThread, kUnknown } type = Type::kCall;
+  enum class Type {
+    kCall,
+    kFile,
+    kDropped,
+    kEnd,
+    kEngineVersion,
+    kThread,
+    kUnknown
+  } type = Type::kCall;
   Call call;  // kCall; for kThread, its thread and kernel_tid
   FileFacts file;
   uint64_t dropped_frames = 0;  // kDropped

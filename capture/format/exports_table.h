@@ -36,9 +36,9 @@ enum class Kind : uint8_t {
 
 // What a result means to the replay, beyond its kind.
 enum class Result : uint8_t {
-  kPlain,        // compared as it is
-  kNewSoundId,   // a new sound's id (or the engine's error): recorded and replayed ids are mapped
-  kNewContext,   // a new context (or NULL)
+  kPlain,       // compared as it is
+  kNewSoundId,  // a new sound's id (or the engine's error): recorded and replayed ids are mapped
+  kNewContext,  // a new context (or NULL)
 };
 
 constexpr int kMaxArgs = 7;
@@ -121,8 +121,7 @@ struct Signature<R(Args...)> {
 // A row from the export's declared type: row<decltype(vexa_audio_pause)>(...). The address is
 // never taken, so the table links into programs that do not load the client.
 template <typename F>
-constexpr ExportRow row(const char* name, const char* parameters,
-                        Result meaning = Result::kPlain) {
+constexpr ExportRow row(const char* name, const char* parameters, Result meaning = Result::kPlain) {
   return detail::Signature<F>::row(name, name, parameters, meaning);
 }
 template <typename F>

@@ -96,7 +96,8 @@ class Predictor {
     return b < 0 ? -static_cast<int64_t>(b & 0x7fffffff) - 1 : b;
   }
   static uint32_t unordered(int64_t value) {
-    if (value < 0) return static_cast<uint32_t>(~static_cast<uint64_t>(value) & 0x7fffffff) | 0x80000000u;
+    if (value < 0)
+      return static_cast<uint32_t>(~static_cast<uint64_t>(value) & 0x7fffffff) | 0x80000000u;
     return static_cast<uint32_t>(value);
   }
   static int64_t float_guess(const Entry& e) {

@@ -30,17 +30,25 @@ struct FieldList {
 
 constexpr FieldList input_fields(Kind kind) {
   switch (kind) {
-    case Kind::kNone: return {0, {}};
-    case Kind::kContext: return {1, {Field::kContext}};
-    case Kind::kContextSlot: return {2, {Field::kPresent, Field::kContext}};
+    case Kind::kNone:
+      return {0, {}};
+    case Kind::kContext:
+      return {1, {Field::kContext}};
+    case Kind::kContextSlot:
+      return {2, {Field::kPresent, Field::kContext}};
     case Kind::kJniEnv:
-    case Kind::kJObject: return {1, {Field::kPointer}};
+    case Kind::kJObject:
+      return {1, {Field::kPointer}};
     case Kind::kInt:
-    case Kind::kSoundId: return {1, {Field::kInt}};
-    case Kind::kFloat: return {1, {Field::kFloat}};
+    case Kind::kSoundId:
+      return {1, {Field::kInt}};
+    case Kind::kFloat:
+      return {1, {Field::kFloat}};
     case Kind::kName:
-    case Kind::kString: return {1, {Field::kBytes}};
-    case Kind::kVec3In: return {4, {Field::kPresent, Field::kFloat, Field::kFloat, Field::kFloat}};
+    case Kind::kString:
+      return {1, {Field::kBytes}};
+    case Kind::kVec3In:
+      return {4, {Field::kPresent, Field::kFloat, Field::kFloat, Field::kFloat}};
     case Kind::kQuatIn:
       return {5, {Field::kPresent, Field::kFloat, Field::kFloat, Field::kFloat, Field::kFloat}};
     case Kind::kMat4In: {
@@ -52,20 +60,28 @@ constexpr FieldList input_fields(Kind kind) {
     case Kind::kQuatOut:
     case Kind::kVersionOut:
     case Kind::kIntOut:
-    case Kind::kFloatOut: return {1, {Field::kPresent}};
+    case Kind::kFloatOut:
+      return {1, {Field::kPresent}};
   }
   return {0, {}};
 }
 
 constexpr FieldList output_fields(Kind kind) {
   switch (kind) {
-    case Kind::kContextSlot: return {1, {Field::kContext}};
-    case Kind::kVec3Out: return {3, {Field::kFloat, Field::kFloat, Field::kFloat}};
-    case Kind::kQuatOut: return {4, {Field::kFloat, Field::kFloat, Field::kFloat, Field::kFloat}};
-    case Kind::kVersionOut: return {2, {Field::kInt, Field::kInt}};
-    case Kind::kIntOut: return {1, {Field::kInt}};
-    case Kind::kFloatOut: return {1, {Field::kFloat}};
-    default: return {0, {}};
+    case Kind::kContextSlot:
+      return {1, {Field::kContext}};
+    case Kind::kVec3Out:
+      return {3, {Field::kFloat, Field::kFloat, Field::kFloat}};
+    case Kind::kQuatOut:
+      return {4, {Field::kFloat, Field::kFloat, Field::kFloat, Field::kFloat}};
+    case Kind::kVersionOut:
+      return {2, {Field::kInt, Field::kInt}};
+    case Kind::kIntOut:
+      return {1, {Field::kInt}};
+    case Kind::kFloatOut:
+      return {1, {Field::kFloat}};
+    default:
+      return {0, {}};
   }
 }
 

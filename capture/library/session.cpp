@@ -86,8 +86,7 @@ uint32_t env_number(const char* name, uint32_t fallback, uint32_t low, uint32_t 
   errno = 0;
   const unsigned long value = std::strtoul(text, &end, 10);
   if (errno != 0 || *end != '\0' || value < low || value > high) {
-    log_line(ANDROID_LOG_WARN, "%s=%s: expected %u..%u; using %u", name, text, low, high,
-             fallback);
+    log_line(ANDROID_LOG_WARN, "%s=%s: expected %u..%u; using %u", name, text, low, high, fallback);
     return fallback;
   }
   return static_cast<uint32_t>(value);
@@ -219,7 +218,8 @@ uint32_t* begin_record_slow(int id, uint64_t time, uint32_t* words, uint32_t* fl
   }
   if (dropping) {
     *at++ = static_cast<uint32_t>(g_recorder.dropped_calls.exchange(0, std::memory_order_relaxed));
-    *at++ = static_cast<uint32_t>(g_recorder.dropped_updates.exchange(0, std::memory_order_relaxed));
+    *at++ =
+        static_cast<uint32_t>(g_recorder.dropped_updates.exchange(0, std::memory_order_relaxed));
     *flags |= kRawResync;
     g_recorder.dropping.store(false, std::memory_order_relaxed);
     g_recorder.fast.store(g_recorder.recording.load(std::memory_order_relaxed),

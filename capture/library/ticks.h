@@ -41,7 +41,8 @@ class TickClock {
     const uint64_t ticks = read_ticks();
     const uint64_t ns = clock_ns(CLOCK_MONOTONIC);
     if (ticks > first_ticks_ && ns > first_ns_ + 1000000) {
-      ns_per_tick_ = static_cast<double>(ns - first_ns_) / static_cast<double>(ticks - first_ticks_);
+      ns_per_tick_ =
+          static_cast<double>(ns - first_ns_) / static_cast<double>(ticks - first_ticks_);
     }
   }
   uint64_t first_ns() const { return first_ns_; }

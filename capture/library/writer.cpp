@@ -70,7 +70,9 @@ bool Writer::write_header(const FileHeader& h) {
   return write_all(bytes, sizeof bytes);
 }
 
-void Writer::start() { thread_ = std::thread([this] { run(); }); }
+void Writer::start() {
+  thread_ = std::thread([this] { run(); });
+}
 
 void Writer::stop() {
   stopping_.store(true, std::memory_order_release);
@@ -113,22 +115,28 @@ void Writer::take(const uint32_t* record) {
   if ((raw_flags(header) & kRawResync) != 0) {
     // The buffer was full: the frame in progress then lost calls, and so did every frame up to
     // this update. Drop what was taken of that frame and this update, and say how much went.
-    const uint32_t* counts = record + kRawFixedWords + ((raw_flags(header) & kRawNewThread) ? 1 : 0);
+    const uint32_t* counts =
+        record + kRawFixedWords + ((raw_flags(header) & kRawNewThread) ? 1 : 0);
     uint64_t discarded = 0;
     for (size_t at = frame_end_; at < pending_.size(); at += raw_words(pending_[at])) ++discarded;
     pending_.resize(frame_end_);
     const uint64_t frames = static_cast<uint64_t>(counts[1]) + 1;
     const uint64_t calls = static_cast<uint64_t>(counts[0]) + discarded + 1;
-    const uint32_t marker[8] = {raw_header(8, kTagDropped, 0), 0, ns_low, ns_high,
-                                static_cast<uint32_t>(frames), static_cast<uint32_t>(frames >> 32),
-                                static_cast<uint32_t>(calls), static_cast<uint32_t>(calls >> 32)};
+    const uint32_t marker[8] = {raw_header(8, kTagDropped, 0),
+                                0,
+                                ns_low,
+                                ns_high,
+                                static_cast<uint32_t>(frames),
+                                static_cast<uint32_t>(frames >> 32),
+                                static_cast<uint32_t>(calls),
+                                static_cast<uint32_t>(calls >> 32)};
     pending_.insert(pending_.end(), marker, marker + 8);
     frame_end_ = pending_.size();
     pending_frames_ += frames;
     // The thread's first record may have been this one: its number must still be announced.
     if ((raw_flags(header) & kRawNewThread) != 0) {
       const uint32_t announce[8] = {raw_header(8, kTagThread, 0), record[1], ns_low, ns_high,
-                                    record[kRawFixedWords], 0, 0, 0};
+                                    record[kRawFixedWords],       0,         0,      0};
       pending_.insert(pending_.end(), announce, announce + 8);
       frame_end_ = pending_.size();
     }
@@ -180,9 +188,9 @@ void Writer::write_chunk(size_t words, bool closing) {
   if (plain_.empty()) return;
 
   packed_.resize(kChunkHeaderSize + ZSTD_compressBound(plain_.size()));
-  const size_t packed = ZSTD_compressCCtx(zstd_, packed_.data() + kChunkHeaderSize,
-                                          packed_.size() - kChunkHeaderSize, plain_.data(),
-                                          plain_.size(), kZstdLevel);
+  const size_t packed =
+      ZSTD_compressCCtx(zstd_, packed_.data() + kChunkHeaderSize, packed_.size() - kChunkHeaderSize,
+                        plain_.data(), plain_.size(), kZstdLevel);
   if (ZSTD_isError(packed)) {
     log_line(ANDROID_LOG_ERROR, "capture %s: zstd: %s: the capture stops here", path_.c_str(),
              ZSTD_getErrorName(packed));

@@ -103,7 +103,8 @@ TEST(ForeignFile, IsRefusedWithALine) {
   } cases[] = {
       {file_bytes(VEXA_FOREIGN_FILE), "not a halvo capture"},
       {{}, "not a halvo capture"},
-      {{'H', 'A', 'L', 'V', 'O', 'C', 'A', 'P', 2, 0, 0, 0}, "it is newer, use a newer halvo-replay"},
+      {{'H', 'A', 'L', 'V', 'O', 'C', 'A', 'P', 2, 0, 0, 0},
+       "it is newer, use a newer halvo-replay"},
       {{'H', 'A', 'L', 'V', 'O', 'C', 'A', 'P', 1, 0, 0, 0}, "cut inside its header"},
   };
   for (const auto& c : cases) {

@@ -67,16 +67,23 @@ std::vector<Declared> declarations(const std::string& header) {
 }
 
 Kind kind_of(const std::string& type, const std::string& name) {
-  static const std::map<std::string, Kind> kinds = {
-      {"vexa_audio_context_*", Kind::kContext},   {"vexa_audio_context_**", Kind::kContextSlot},
-      {"JNIEnv*", Kind::kJniEnv},                 {"jobject", Kind::kJObject},
-      {"int32_t", Kind::kInt},                    {"vexa_audio_rendering_mode", Kind::kInt},
-      {"float", Kind::kFloat},                    {"const char*", Kind::kName},
-      {"const vexa_audio_vec3f*", Kind::kVec3In}, {"vexa_audio_vec3f*", Kind::kVec3Out},
-      {"const vexa_audio_quatf*", Kind::kQuatIn}, {"vexa_audio_quatf*", Kind::kQuatOut},
-      {"const vexa_audio_mat4f&", Kind::kMat4In}, {"vexa_audio_version*", Kind::kVersionOut},
-      {"int32_t*", Kind::kIntOut},                {"float*", Kind::kFloatOut},
-      {"void", Kind::kNone}};
+  static const std::map<std::string, Kind> kinds = {{"vexa_audio_context_*", Kind::kContext},
+                                                    {"vexa_audio_context_**", Kind::kContextSlot},
+                                                    {"JNIEnv*", Kind::kJniEnv},
+                                                    {"jobject", Kind::kJObject},
+                                                    {"int32_t", Kind::kInt},
+                                                    {"vexa_audio_rendering_mode", Kind::kInt},
+                                                    {"float", Kind::kFloat},
+                                                    {"const char*", Kind::kName},
+                                                    {"const vexa_audio_vec3f*", Kind::kVec3In},
+                                                    {"vexa_audio_vec3f*", Kind::kVec3Out},
+                                                    {"const vexa_audio_quatf*", Kind::kQuatIn},
+                                                    {"vexa_audio_quatf*", Kind::kQuatOut},
+                                                    {"const vexa_audio_mat4f&", Kind::kMat4In},
+                                                    {"vexa_audio_version*", Kind::kVersionOut},
+                                                    {"int32_t*", Kind::kIntOut},
+                                                    {"float*", Kind::kFloatOut},
+                                                    {"void", Kind::kNone}};
   const auto found = kinds.find(type);
   if (found == kinds.end()) {
     ADD_FAILURE() << "a type the table has no kind for: " << type;

@@ -33,7 +33,8 @@ int run() {
   fake_engine::recorder().script.outputs["getSoundVolume"] = {kScriptedVolume};
   vexa_audio_context_* audio = vexa_audio_create(nullptr, nullptr, 0, 0);
   if (audio == nullptr) return fail("no context");
-  if (vexa_audio_create_sound_object(audio, "birds.wav") != kScriptedId) return fail("the id changed");
+  if (vexa_audio_create_sound_object(audio, "birds.wav") != kScriptedId)
+    return fail("the id changed");
   float volume = 0.0f;
   if (vexa_audio_get_sound_volume(audio, kScriptedId, &volume) != 0 || volume != kScriptedVolume) {
     return fail("the out-value changed");
@@ -68,7 +69,8 @@ int check(const char* path) {
   }
   if (calls != 4 + 2 * kFrames) return fail("not every call was recorded");
   if (!id_seen || !volume_seen) return fail("a result or an out-value was not recorded");
-  if (reader.frames() != kFrames || !reader.ended_normally()) return fail(reader.where_it_ends().c_str());
+  if (reader.frames() != kFrames || !reader.ended_normally())
+    return fail(reader.where_it_ends().c_str());
   std::printf("preload_session: %d calls, %llu frames; %s\n", calls,
               static_cast<unsigned long long>(reader.frames()), reader.where_it_ends().c_str());
   return 0;

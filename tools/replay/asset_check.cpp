@@ -36,11 +36,10 @@ AssetCheck check_asset(const std::string& asset_dir, const halvo_capture::FileFa
   } else if (found.size != recorded.size ||
              std::memcmp(found.hash, recorded.hash, sizeof found.hash) != 0) {
     check.state = AssetState::kChanged;
-    check.problem = "asset " + recorded.name + " differs from the captured one (" +
-                    std::to_string(found.size) + " bytes, xxh3-128 " +
-                    halvo_capture::hash_text(found.hash) + "; captured " +
-                    std::to_string(recorded.size) + " bytes, " +
-                    halvo_capture::hash_text(recorded.hash) + ")";
+    check.problem =
+        "asset " + recorded.name + " differs from the captured one (" + std::to_string(found.size) +
+        " bytes, xxh3-128 " + halvo_capture::hash_text(found.hash) + "; captured " +
+        std::to_string(recorded.size) + " bytes, " + halvo_capture::hash_text(recorded.hash) + ")";
   } else {
     check.state = AssetState::kSame;
   }

@@ -62,23 +62,46 @@ bool seconds(const char* text, const char* option, double low, double* value) {
 }  // namespace
 
 int parse_options(int argc, char** argv, Options* o) {
-  enum { kAssets = 1, kOut, kPlay, kRender, kFrom, kTo, kSpeed, kFast, kStrict, kDump, kSummary,
-         kHelp };
-  static const option kLong[] = {
-      {"assets", required_argument, nullptr, kAssets}, {"out", required_argument, nullptr, kOut},
-      {"play", no_argument, nullptr, kPlay},           {"render", required_argument, nullptr, kRender},
-      {"from", required_argument, nullptr, kFrom},     {"to", required_argument, nullptr, kTo},
-      {"speed", required_argument, nullptr, kSpeed},   {"as-fast-as-possible", no_argument, nullptr, kFast},
-      {"strict", no_argument, nullptr, kStrict},       {"dump", no_argument, nullptr, kDump},
-      {"summary", no_argument, nullptr, kSummary},     {"help", no_argument, nullptr, kHelp},
-      {nullptr, 0, nullptr, 0}};
+  enum {
+    kAssets = 1,
+    kOut,
+    kPlay,
+    kRender,
+    kFrom,
+    kTo,
+    kSpeed,
+    kFast,
+    kStrict,
+    kDump,
+    kSummary,
+    kHelp
+  };
+  static const option kLong[] = {{"assets", required_argument, nullptr, kAssets},
+                                 {"out", required_argument, nullptr, kOut},
+                                 {"play", no_argument, nullptr, kPlay},
+                                 {"render", required_argument, nullptr, kRender},
+                                 {"from", required_argument, nullptr, kFrom},
+                                 {"to", required_argument, nullptr, kTo},
+                                 {"speed", required_argument, nullptr, kSpeed},
+                                 {"as-fast-as-possible", no_argument, nullptr, kFast},
+                                 {"strict", no_argument, nullptr, kStrict},
+                                 {"dump", no_argument, nullptr, kDump},
+                                 {"summary", no_argument, nullptr, kSummary},
+                                 {"help", no_argument, nullptr, kHelp},
+                                 {nullptr, 0, nullptr, 0}};
   opterr = 0;
   bool speed_given = false, fast = false;
   for (int c; (c = getopt_long(argc, argv, ":h", kLong, nullptr)) != -1;) {
     switch (c) {
-      case kAssets: o->assets = optarg; break;
-      case kOut: o->out = optarg; break;
-      case kPlay: o->play = true; break;
+      case kAssets:
+        o->assets = optarg;
+        break;
+      case kOut:
+        o->out = optarg;
+        break;
+      case kPlay:
+        o->play = true;
+        break;
       case kRender:
         if (std::strcmp(optarg, "binaural") != 0 && std::strcmp(optarg, "stereo") != 0) {
           std::fprintf(stderr, "halvo-replay: --render %s: expected binaural or stereo\n", optarg);
@@ -96,12 +119,22 @@ int parse_options(int argc, char** argv, Options* o) {
         if (!seconds(optarg, "--speed", 1e-3, &o->speed)) return 2;
         speed_given = true;
         break;
-      case kFast: fast = true; break;
-      case kStrict: o->strict = true; break;
-      case kDump: o->dump = true; break;
-      case kSummary: o->summary = true; break;
+      case kFast:
+        fast = true;
+        break;
+      case kStrict:
+        o->strict = true;
+        break;
+      case kDump:
+        o->dump = true;
+        break;
+      case kSummary:
+        o->summary = true;
+        break;
       case kHelp:
-      case 'h': std::fputs(kUsage, stdout); return -1;
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return -1;
       case ':':
         std::fprintf(stderr, "halvo-replay: %s needs a value\n", argv[optind - 1]);
         return 2;

@@ -20,9 +20,9 @@ using halvo_capture::ArgFields;
 using halvo_capture::Call;
 using halvo_capture::Event;
 using halvo_capture::ExportRow;
-using halvo_capture::Kind;
 using halvo_capture::kExportCount;
 using halvo_capture::kExports;
+using halvo_capture::Kind;
 using halvo_capture::Result;
 
 namespace {
@@ -50,10 +50,14 @@ uint32_t float_bits(float f) {
 ffi_type* ffi_type_of(Kind kind) {
   switch (kind) {
     case Kind::kInt:
-    case Kind::kSoundId: return &ffi_type_sint32;
-    case Kind::kFloat: return &ffi_type_float;
-    case Kind::kNone: return &ffi_type_void;
-    default: return &ffi_type_pointer;  // every pointer, and the matrix's reference
+    case Kind::kSoundId:
+      return &ffi_type_sint32;
+    case Kind::kFloat:
+      return &ffi_type_float;
+    case Kind::kNone:
+      return &ffi_type_void;
+    default:
+      return &ffi_type_pointer;  // every pointer, and the matrix's reference
   }
 }
 
@@ -144,8 +148,12 @@ bool Replayer::prepare(const Call& call, Values* v, uint64_t frame) {
         break;
       }
       case Kind::kJniEnv:
-      case Kind::kJObject: v->pointer[a] = nullptr; break;  // the asset root is --assets
-      case Kind::kInt: v->ints[a] = static_cast<int32_t>(first); break;
+      case Kind::kJObject:
+        v->pointer[a] = nullptr;
+        break;  // the asset root is --assets
+      case Kind::kInt:
+        v->ints[a] = static_cast<int32_t>(first);
+        break;
       case Kind::kSoundId: {
         const auto id = static_cast<int32_t>(first);
         if (silent_.count({v->recorded_context, id}) != 0) return false;
@@ -153,7 +161,9 @@ bool Replayer::prepare(const Call& call, Values* v, uint64_t frame) {
         v->ints[a] = found != ids_.end() ? found->second : id;
         break;
       }
-      case Kind::kFloat: v->floats[a] = to_float(first); break;
+      case Kind::kFloat:
+        v->floats[a] = to_float(first);
+        break;
       case Kind::kName: {
         const halvo_capture::Value& name = in[static_cast<size_t>(at.input)];
         if (name.null) break;
@@ -184,16 +194,22 @@ bool Replayer::prepare(const Call& call, Values* v, uint64_t frame) {
         v->pointer[a] = v->record[a];
         break;
       case Kind::kMat4In:
-        for (int f = 0; f < 16; ++f) v->record[a][f] = to_float(in[static_cast<size_t>(at.input + f)].bits);
+        for (int f = 0; f < 16; ++f)
+          v->record[a][f] = to_float(in[static_cast<size_t>(at.input + f)].bits);
         v->pointer[a] = v->record[a];
         break;
       case Kind::kVec3Out:
       case Kind::kQuatOut:
-      case Kind::kFloatOut: v->pointer[a] = first != 0 ? v->record[a] : nullptr; break;
+      case Kind::kFloatOut:
+        v->pointer[a] = first != 0 ? v->record[a] : nullptr;
+        break;
       case Kind::kVersionOut:
-      case Kind::kIntOut: v->pointer[a] = first != 0 ? v->out_ints[a] : nullptr; break;
+      case Kind::kIntOut:
+        v->pointer[a] = first != 0 ? v->out_ints[a] : nullptr;
+        break;
       case Kind::kNone:
-      case Kind::kString: break;
+      case Kind::kString:
+        break;
     }
     const Kind kind = row.args[a];
     v->args[a] = kind == Kind::kInt || kind == Kind::kSoundId ? static_cast<void*>(&v->ints[a])
@@ -235,7 +251,8 @@ void Replayer::compare(const Call& call, const Values& v, uint64_t frame) {
              call.result[0].bytes == static_cast<const char*>(v.pointer_result);
       replayed = v.pointer_result != nullptr ? static_cast<const char*>(v.pointer_result) : "NULL";
       break;
-    default: break;
+    default:
+      break;
   }
   for (int a = 0; a < row.arg_count; ++a) {
     const ArgFields at = halvo_capture::arg_fields(row, a);
@@ -252,23 +269,27 @@ void Replayer::compare(const Call& call, const Values& v, uint64_t frame) {
       case Kind::kQuatOut:
       case Kind::kFloatOut:
         for (int f = 0; f < halvo_capture::output_fields(row.args[a]).count; ++f) {
-          if (float_bits(v.record[a][f]) != out[static_cast<size_t>(at.output + f)].bits) same = false;
+          if (float_bits(v.record[a][f]) != out[static_cast<size_t>(at.output + f)].bits)
+            same = false;
         }
         break;
       case Kind::kVersionOut:
       case Kind::kIntOut:
         for (int f = 0; f < halvo_capture::output_fields(row.args[a]).count; ++f) {
-          if (static_cast<uint32_t>(v.out_ints[a][f]) != out[static_cast<size_t>(at.output + f)].bits)
+          if (static_cast<uint32_t>(v.out_ints[a][f]) !=
+              out[static_cast<size_t>(at.output + f)].bits)
             same = false;
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (same) return;
   if (++mismatches_ <= kPrintedMismatches) {
     std::fprintf(stderr,
-                 "halvo-replay: differs at frame %" PRIu64 ", %.3f s, thread %u: recorded %s; "
+                 "halvo-replay: differs at frame %" PRIu64
+                 ", %.3f s, thread %u: recorded %s; "
                  "replayed %s\n",
                  frame, reader_->seconds(call.time_ns), call.thread,
                  halvo_capture::call_text(call).c_str(),
@@ -311,7 +332,8 @@ int Replayer::run() {
   while (!stopped_ && reader_->next(&event)) {
     if (event.type == Event::Type::kFile) note_file(event.file);
     if (event.type == Event::Type::kDropped) {
-      std::fprintf(stderr, "halvo-replay: frames %" PRIu64 " to %" PRIu64
+      std::fprintf(stderr,
+                   "halvo-replay: frames %" PRIu64 " to %" PRIu64
                    " were dropped by the capture (its buffer was full)\n",
                    frames, frames + event.dropped_frames - 1);
       frames += event.dropped_frames;
@@ -359,7 +381,8 @@ int Replayer::run() {
   destroy_left_contexts();
   std::fprintf(stderr,
                "halvo-replay: %" PRIu64 " calls replayed over %" PRIu64 " frames; %" PRIu64
-               " differ from the capture; %" PRIu64 " not made (silent sources, contexts the "
+               " differ from the capture; %" PRIu64
+               " not made (silent sources, contexts the "
                "replay does not have)\n",
                calls_, frames, mismatches_, skipped_);
   std::fprintf(stderr, "halvo-replay: %s\n", reader_->where_it_ends().c_str());

@@ -13,6 +13,7 @@ using halvo_capture::Event;
 using halvo_capture::kExports;
 
 void print_dump(halvo_capture::CaptureReader* reader) {
+  halvo_capture::ContextNumbers contexts;
   Event event;
   while (reader->next(&event)) {
     const bool call = event.type == Event::Type::kCall;
@@ -22,7 +23,7 @@ void print_dump(halvo_capture::CaptureReader* reader) {
     if (call) {
       std::printf("frame %" PRIu64 " %.6f s thread %u %s\n", frame,
                   reader->seconds(event.call.time_ns), event.call.thread,
-                  halvo_capture::call_text(event.call).c_str());
+                  halvo_capture::call_text(event.call, &contexts).c_str());
     } else {
       std::printf("frame %" PRIu64 " %s\n", frame, halvo_capture::record_text(event).c_str());
     }
@@ -53,10 +54,17 @@ void print_summary(halvo_capture::CaptureReader* reader) {
         if (kind >= 0 && kind < 3 && static_cast<int32_t>(c.result[0].bits) >= 0) ++sources[kind];
         break;
       }
-      case Event::Type::kThread: threads[event.call.thread] = event.call.kernel_tid; break;
-      case Event::Type::kFile: files.push_back(event.file); break;
-      case Event::Type::kEngineVersion: engines.push_back(halvo_capture::record_text(event)); break;
-      default: break;
+      case Event::Type::kThread:
+        threads[event.call.thread] = event.call.kernel_tid;
+        break;
+      case Event::Type::kFile:
+        files.push_back(event.file);
+        break;
+      case Event::Type::kEngineVersion:
+        engines.push_back(halvo_capture::record_text(event));
+        break;
+      default:
+        break;
     }
   }
   std::printf("frames: %" PRIu64 "\n", reader->frames());
