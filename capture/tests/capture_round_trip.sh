@@ -13,8 +13,9 @@ rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "capture_round_trip: $*" >&2; exit 1; }
 
-# The log lines without their time, process and thread columns, and without the capture's own.
-lines() { grep -v '^Halvo:Capture ' "$1" | sed -E 's/^(Halvo:[A-Za-z_]+ [A-Z]) [0-9-]+ [0-9:.]+ +[0-9]+ +[0-9]+ /\1 /'; }
+# The log lines without their time, process and thread columns, and without the capture's own
+# (its line, and the demo's listing of HALVO_CAPTURE among the variables it finds set).
+lines() { grep -v -e '^Halvo:Capture ' -e '^  HALVO_CAPTURE=' "$1" | sed -E 's/^(Halvo:[A-Za-z_]+ [A-Z]) [0-9-]+ [0-9:.]+ +[0-9]+ +[0-9]+ /\1 /'; }
 
 for render in binaural stereo; do
   out=$work/demo-$render.wav
