@@ -329,6 +329,7 @@ int Replayer::run() {
   wall_start_ = now_ns();
   Event event;
   uint64_t frames = 0;
+  bool at_to = false;
   while (!stopped_ && reader_->next(&event)) {
     if (event.type == Event::Type::kFile) note_file(event.file);
     if (event.type == Event::Type::kDropped) {
@@ -340,7 +341,10 @@ int Replayer::run() {
     }
     if (event.type != Event::Type::kCall) continue;
     const Call& call = event.call;
-    if (call.time_ns > to_ns) break;
+    if (call.time_ns > to_ns) {
+      at_to = true;
+      break;
+    }
     const bool update = call.id == halvo_capture::kUpdateId;
     if (call.time_ns < from_ns && update) {  // before --from: the scene is set up, not rendered
       ++frames;
@@ -385,7 +389,12 @@ int Replayer::run() {
                " not made (silent sources, contexts the "
                "replay does not have)\n",
                calls_, frames, mismatches_, skipped_);
-  std::fprintf(stderr, "halvo-replay: %s\n", reader_->where_it_ends().c_str());
+  if (at_to) {
+    std::fprintf(stderr, "halvo-replay: stopped at --to %g s, before frame %" PRIu64 "\n",
+                 options_.to, frames);
+  } else if (!stopped_) {
+    std::fprintf(stderr, "halvo-replay: %s\n", reader_->where_it_ends().c_str());
+  }
   return stopped_ ? 1 : 0;
 }
 
