@@ -96,6 +96,7 @@ bool Writer::write_all(const void* data, size_t size) {
       log_line(ANDROID_LOG_ERROR, "capture %s: write failed (%s): the capture stops here",
                path_.c_str(), std::strerror(error));
       failed_ = true;
+      g_recorder.fast.store(false, std::memory_order_relaxed);
       g_recorder.recording.store(false, std::memory_order_relaxed);
       return false;
     }
@@ -156,7 +157,7 @@ void Writer::take(const uint32_t* record) {
 bool Writer::drain() {
   bool any = false;
   for (const uint32_t* record; (record = ring_->peek()) != nullptr;) {
-    take(record);
+    if (!failed_) take(record);  // after a failed write, calls still in flight are let go
     ring_->pop();
     any = true;
   }
@@ -195,6 +196,7 @@ void Writer::write_chunk(size_t words, bool closing) {
     log_line(ANDROID_LOG_ERROR, "capture %s: zstd: %s: the capture stops here", path_.c_str(),
              ZSTD_getErrorName(packed));
     failed_ = true;
+    g_recorder.fast.store(false, std::memory_order_relaxed);
     g_recorder.recording.store(false, std::memory_order_relaxed);
     return;
   }

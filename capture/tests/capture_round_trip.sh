@@ -37,6 +37,18 @@ for render in binaural stereo; do
   echo "capture_round_trip: orbit demo, $render: captured and replayed WAVs identical to the direct run"
 done
 
+# A capture that cannot be written (a folder that does not exist; a full disk, as /dev/full is):
+# one line of the capture's, and the app runs on as it would without it.
+for target in "$work/no/such/folder/x.hcap" /dev/full; do
+  LD_PRELOAD=$capture HALVO_CAPTURE=$target \
+    "$demo" --assets "$assets" --out "$work/unwritable.wav" --no-plot >"$work/unwritable.log" 2>&1 ||
+    fail "$target: the demo failed under the capture"
+  cmp "$work/direct-binaural.wav" "$work/unwritable.wav" || fail "$target: the WAV differs"
+  errors=$(grep -c '^Halvo:Capture E .*capture .*: \(.*calls are forwarded\|write failed\)' "$work/unwritable.log" || true)
+  ((errors == 1)) || fail "$target: $errors error lines of the capture's, expected one:"$'\n'"$(grep Halvo:Capture "$work/unwritable.log")"
+done
+echo "capture_round_trip: an unwritable capture is one line, and the demo renders the same WAV"
+
 "$scene" "$assets" "$work/scene-direct.wav" >"$work/scene-direct.log" 2>&1
 LD_PRELOAD=$capture HALVO_CAPTURE=$work/scene.hcap HALVO_CAPTURE_SYNC=1 \
   "$scene" "$assets" "$work/scene-captured.wav" >"$work/scene-captured.log" 2>&1
