@@ -4,11 +4,13 @@
 #     run's (the capture adds only its own line), and the replay's WAV is byte for byte the same;
 #   - a scene of every export and every kind of source on two threads with two contexts: both
 #     WAVs replay byte for byte, and no replayed call differs from the recorded one;
-#   - a capture cut short replays to its last whole frame and says where it ends.
+#   - a capture cut short replays to its last whole frame and says where it ends;
+#   - a session recorded against another engine (the recording fake, whose ids differ) replays
+#     with its ids mapped, and the call whose out-value the fake scripted is counted as differing.
 # capture_round_trip.sh <orbit_demo> <every_export_scene> <libhalvo_capture.so> <halvo-replay>
-#                       <asset dir> <work dir>
+#                       <asset dir> <work dir> <preload_session>
 set -euo pipefail
-demo=$1 scene=$2 capture=$3 replay=$4 assets=$5 work=$6
+demo=$1 scene=$2 capture=$3 replay=$4 assets=$5 work=$6 fake_session=$7
 rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "capture_round_trip: $*" >&2; exit 1; }
@@ -78,3 +80,17 @@ head -c $((size / 2)) "$work/scene.hcap" >"$work/cut.hcap"
 grep -E 'the capture ends after frame [0-9]+ .*, the last whole frame: it stops in a chunk cut short' \
   "$work/cut.log" >/dev/null || fail "cut: no line saying where the capture ends: $(tail -n 2 "$work/cut.log")"
 echo "capture_round_trip: $(grep -o 'the capture ends after frame [0-9]*' "$work/cut.log") of the half-length copy"
+
+# Recorded against the fake engine: it issued id 7 and a volume of 0.75. The reference engine
+# issues id 0: every call on 7 goes to 0, and only the volume it reports differs.
+mkdir -p "$work/fake_assets"
+cp "$assets/chime.wav" "$work/fake_assets/birds.wav"
+LD_PRELOAD=$capture HALVO_CAPTURE=$work/fake.hcap "$fake_session" run >"$work/fake.log" 2>&1 ||
+  fail "the session on the fake engine failed: $(tail -n 3 "$work/fake.log")"
+"$replay" "$work/fake.hcap" --assets "$work/fake_assets" --as-fast-as-possible >"$work/fake-replay.log" 2>&1 ||
+  fail "replaying the fake's session failed: $(tail -n 3 "$work/fake-replay.log")"
+grep -q ' 1 differ from the capture' "$work/fake-replay.log" ||
+  fail "the fake's session: expected one differing call: $(grep -E 'differ' "$work/fake-replay.log")"
+grep -qF 'sound_id=7, volume=&out) = 0, volume -> 0.75 [0x3f400000]; replayed = 0, volume -> 1 [0x3f800000]' \
+  "$work/fake-replay.log" || fail "the fake's session: the differing call is not the volume: $(grep differs "$work/fake-replay.log")"
+echo "capture_round_trip: a session recorded on another engine replays with its ids mapped"

@@ -287,13 +287,37 @@ void Replayer::compare(const Call& call, const Values& v, uint64_t frame) {
   }
   if (same) return;
   if (++mismatches_ <= kPrintedMismatches) {
-    std::fprintf(stderr,
-                 "halvo-replay: differs at frame %" PRIu64
-                 ", %.3f s, thread %u: recorded %s; "
-                 "replayed %s\n",
-                 frame, reader_->seconds(call.time_ns), call.thread,
-                 halvo_capture::call_text(call).c_str(),
-                 replayed.empty() ? "other out-values" : ("= " + replayed).c_str());
+    // The replayed result and out-values, shown as the recorded ones are.
+    Call got = call;
+    if (row.result == Kind::kInt) got.result[0].bits = static_cast<uint32_t>(v.int_result);
+    for (int a = 0; a < row.arg_count; ++a) {
+      const ArgFields at = halvo_capture::arg_fields(row, a);
+      const int outs = halvo_capture::output_fields(row.args[a]).count;
+      for (int f = 0; f < outs; ++f) {
+        auto& out = got.outputs[static_cast<size_t>(at.output + f)].bits;
+        switch (row.args[a]) {
+          case Kind::kVersionOut:
+          case Kind::kIntOut:
+            out = static_cast<uint32_t>(v.out_ints[a][f]);
+            break;
+          case Kind::kContextSlot:
+            out = reinterpret_cast<uint64_t>(v.slot[a]);
+            break;
+          default:
+            out = float_bits(v.record[a][f]);
+            break;
+        }
+      }
+    }
+    const std::string text = halvo_capture::call_text(got);
+    const std::string tail = text.substr(text.rfind(')') + 1);  // " = result, out -> values"
+    if (row.result == Kind::kInt || row.result == Kind::kNone) replayed = tail;
+    std::fprintf(
+        stderr,
+        "halvo-replay: differs at frame %" PRIu64 ", %.3f s, thread %u: recorded %s; replayed%s\n",
+        frame, reader_->seconds(call.time_ns), call.thread, halvo_capture::call_text(call).c_str(),
+        (row.result == Kind::kInt || row.result == Kind::kNone ? replayed : " = " + replayed)
+            .c_str());
   }
 }
 
