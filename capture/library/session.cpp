@@ -155,7 +155,8 @@ void start_capture() {
   if (g_writer == nullptr) return;
   g_recorder.fast.store(false, std::memory_order_release);
   g_recorder.recording.store(false, std::memory_order_release);
-  g_writer->stop();
+  g_writer->stop(g_recorder.dropping.load(std::memory_order_acquire),
+                 g_recorder.dropped_calls.exchange(0), g_recorder.dropped_updates.exchange(0));
   // The buffer and the writer stay: a call still running on another thread may touch them.
 }
 

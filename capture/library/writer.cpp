@@ -74,11 +74,16 @@ void Writer::start() {
   thread_ = std::thread([this] { run(); });
 }
 
-void Writer::stop() {
+void Writer::stop(bool dropping, uint64_t dropped_calls, uint64_t dropped_updates) {
   stopping_.store(true, std::memory_order_release);
   if (thread_.joinable()) thread_.join();
   clock_.refresh();
   drain();
+  if (dropping && !failed_) {
+    const uint64_t ns = clock_.to_ns(read_ticks());
+    drop_frames(dropped_updates, dropped_calls, static_cast<uint32_t>(ns),
+                static_cast<uint32_t>(ns >> 32));
+  }
   write_chunk(pending_.size(), true);
   close(fd_);
 }
@@ -118,22 +123,8 @@ void Writer::take(const uint32_t* record) {
     // this update. Drop what was taken of that frame and this update, and say how much went.
     const uint32_t* counts =
         record + kRawFixedWords + ((raw_flags(header) & kRawNewThread) ? 1 : 0);
-    uint64_t discarded = 0;
-    for (size_t at = frame_end_; at < pending_.size(); at += raw_words(pending_[at])) ++discarded;
-    pending_.resize(frame_end_);
-    const uint64_t frames = static_cast<uint64_t>(counts[1]) + 1;
-    const uint64_t calls = static_cast<uint64_t>(counts[0]) + discarded + 1;
-    const uint32_t marker[8] = {raw_header(8, kTagDropped, 0),
-                                0,
-                                ns_low,
-                                ns_high,
-                                static_cast<uint32_t>(frames),
-                                static_cast<uint32_t>(frames >> 32),
-                                static_cast<uint32_t>(calls),
-                                static_cast<uint32_t>(calls >> 32)};
-    pending_.insert(pending_.end(), marker, marker + 8);
-    frame_end_ = pending_.size();
-    pending_frames_ += frames;
+    drop_frames(static_cast<uint64_t>(counts[1]) + 1, static_cast<uint64_t>(counts[0]) + 1, ns_low,
+                ns_high);
     // The thread's first record may have been this one: its number must still be announced.
     if ((raw_flags(header) & kRawNewThread) != 0) {
       const uint32_t announce[8] = {raw_header(8, kTagThread, 0), record[1], ns_low, ns_high,
@@ -149,9 +140,24 @@ void Writer::take(const uint32_t* record) {
   pending_[at + 3] = ns_high;
   if (raw_tag(header) == kUpdateId) {
     frame_end_ = pending_.size();
-    ++pending_frames_;
   }
   if (raw_tag(header) < kExportCount) ++calls_recorded_;
+}
+
+// Drops what was taken of the frame in progress and puts a marker in its place.
+void Writer::drop_frames(uint64_t frames, uint64_t calls, uint32_t time_low, uint32_t time_high) {
+  for (size_t at = frame_end_; at < pending_.size(); at += raw_words(pending_[at])) ++calls;
+  pending_.resize(frame_end_);
+  const uint32_t marker[8] = {raw_header(8, kTagDropped, 0),
+                              0,
+                              time_low,
+                              time_high,
+                              static_cast<uint32_t>(frames),
+                              static_cast<uint32_t>(frames >> 32),
+                              static_cast<uint32_t>(calls),
+                              static_cast<uint32_t>(calls >> 32)};
+  pending_.insert(pending_.end(), marker, marker + 8);
+  frame_end_ = pending_.size();
 }
 
 bool Writer::drain() {
@@ -185,7 +191,6 @@ void Writer::write_chunk(size_t words, bool closing) {
   if (closing) encoder_.add_end(calls_recorded_, &plain_);
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(words));
   frame_end_ = frame_end_ > words ? frame_end_ - words : 0;
-  pending_frames_ = pending_frames_ > frames ? pending_frames_ - frames : 0;
   if (plain_.empty()) return;
 
   packed_.resize(kChunkHeaderSize + ZSTD_compressBound(plain_.size()));

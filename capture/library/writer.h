@@ -30,12 +30,15 @@ class Writer {
   bool write_header(const FileHeader& header);
   void start();
   // Takes everything still in the buffer, writes it and the closing record, closes the file.
-  void stop();
+  // With the buffer still full (dropping), the frame in progress is dropped and the calls and
+  // updates dropped since it filled are counted in a last marker.
+  void stop(bool dropping, uint64_t dropped_calls, uint64_t dropped_updates);
 
  private:
   void run();
   bool drain();
   void take(const uint32_t* record);
+  void drop_frames(uint64_t frames, uint64_t calls, uint32_t time_low, uint32_t time_high);
   void write_chunk(size_t words, bool closing);
   bool write_all(const void* data, size_t size);
 
@@ -50,7 +53,6 @@ class Writer {
   ChunkEncoder encoder_;
   std::vector<uint32_t> pending_;  // records taken out, not yet written
   size_t frame_end_ = 0;           // words of pending_ up to the end of its last frame
-  uint64_t pending_frames_ = 0;    // frames (updates and dropped frames) before frame_end_
   uint64_t frames_written_ = 0;
   uint64_t calls_recorded_ = 0;
   uint64_t last_write_ns_ = 0;
