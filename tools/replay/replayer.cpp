@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "asset_check.h"
 #include "call_text.h"
@@ -262,7 +263,7 @@ void Replayer::compare(const Call& call, const Values& v, uint64_t frame) {
       case Kind::kContextSlot: {
         const bool recorded_cleared = out[static_cast<size_t>(at.output)].bits == 0;
         if (recorded_cleared != (v.slot[a] == nullptr)) same = false;
-        if (v.slot[a] == nullptr && v.recorded_context != 0) contexts_.erase(v.recorded_context);
+        if (v.slot[a] == nullptr && v.recorded_context != 0) forget_context(v.recorded_context);
         break;
       }
       case Kind::kVec3Out:
@@ -318,6 +319,17 @@ void Replayer::compare(const Call& call, const Values& v, uint64_t frame) {
         frame, reader_->seconds(call.time_ns), call.thread, halvo_capture::call_text(call).c_str(),
         (row.result == Kind::kInt || row.result == Kind::kNone ? replayed : " = " + replayed)
             .c_str());
+  }
+}
+
+// A destroyed context's ids go with it: the app may be given the same address again.
+void Replayer::forget_context(uint64_t recorded) {
+  contexts_.erase(recorded);
+  for (auto it = ids_.begin(); it != ids_.end();) {
+    it = it->first.first == recorded ? ids_.erase(it) : std::next(it);
+  }
+  for (auto it = silent_.begin(); it != silent_.end();) {
+    it = it->first == recorded ? silent_.erase(it) : std::next(it);
   }
 }
 

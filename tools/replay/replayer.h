@@ -28,6 +28,7 @@ class Replayer {
   void note_file(const halvo_capture::FileFacts& file);
   bool prepare(const halvo_capture::Call& call, Values* v, uint64_t frame);
   void compare(const halvo_capture::Call& call, const Values& v, uint64_t frame);
+  void forget_context(uint64_t recorded);
   void pace(uint64_t time_ns);
   void destroy_left_contexts();
 
