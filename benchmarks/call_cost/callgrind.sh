@@ -3,16 +3,16 @@
 # is repeatable on a noisy machine: the library's call, the direct virtual call, and the
 # difference, which is the library's own cost.
 #   callgrind.sh <build dir> [calls]      prints: family library direct over_direct
-# With the capture library built (<build dir>/capture/libhalvo_capture.so) it also counts the
-# library's call with the capture preloaded and recording, and prints two more columns:
-# captured, and capture_over, what recording adds to the library's call.
+# With the capture library (CAPTURE_LIBRARY, else <build dir>/capture/libhalvo_capture.so if
+# built) it also counts the library's call with the capture preloaded and recording, and prints
+# two more columns: captured, and capture_over, what recording adds to the library's call.
 set -euo pipefail
 build=${1:?usage: callgrind.sh <build dir> [calls]}
 calls=${2:-100000}
 driver=$build/benchmarks/call_cost/callgrind_driver
 families=(update play_sound set_sound_volume set_sound_object_position get_soundfield_rotation
           set_head_rotation set_room_properties preload_soundfile)
-capture=$build/capture/libhalvo_capture.so
+capture=${CAPTURE_LIBRARY:-$build/capture/libhalvo_capture.so}
 [ -e "$capture" ] || capture=
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

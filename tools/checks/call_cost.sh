@@ -6,6 +6,7 @@
 # at most 60 instructions, except where a file name is copied (preload_soundfile: the name's
 # strlen and memcpy, measured plus slack). And the capture's size: a 10-minute session of 64
 # moving sources at 60 frames a second in at most 20 MB (benchmarks/capture/size_benchmark).
+# Both come from the host build (tools/build.sh), built already: nothing more is compiled here.
 set -euo pipefail
 source "$(dirname "$0")/../env.sh"
 cost_build=$top/build-stress-cost
@@ -20,7 +21,11 @@ declare -A capture_budget=(
 
 cmake -S "$top" -B "$cost_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=ON \
   -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_EXAMPLES=OFF -DVEXA_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$cost_build" -j "$jobs" --target callgrind_driver halvo_capture size_benchmark >/dev/null
+cmake --build "$cost_build" -j "$jobs" --target callgrind_driver >/dev/null
+
+for built in "$build/capture/libhalvo_capture.so" "$build/benchmarks/capture/size_benchmark"; do
+  [ -e "$built" ] || { echo "call_cost: no $built: build the host tree first (tools/build.sh)" >&2; exit 1; }
+done
 
 failed=0
 while read -r family library direct over captured capture_over; do
@@ -41,9 +46,10 @@ while read -r family library direct over captured capture_over; do
     echo "call_cost: capturing $family adds $capture_over instructions, budget $capture_limit" >&2
     failed=1
   fi
-done < <("$top/benchmarks/call_cost/callgrind.sh" "$cost_build")
+done < <(CAPTURE_LIBRARY=$build/capture/libhalvo_capture.so \
+  "$top/benchmarks/call_cost/callgrind.sh" "$cost_build")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$cost_build/benchmarks/capture/size_benchmark" "$scratch/session.hcap" 20 2>/dev/null || failed=1
+"$build/benchmarks/capture/size_benchmark" "$scratch/session.hcap" 20 2>/dev/null || failed=1
 exit "$failed"
