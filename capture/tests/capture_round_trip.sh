@@ -15,13 +15,15 @@ rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "capture_round_trip: $*" >&2; exit 1; }
 
-# The log lines without their time, process and thread columns, and without the capture's own
-# (its line, and the demo's listing of HALVO_CAPTURE among the variables it finds set).
-lines() { grep -v -e '^Halvo:Capture ' -e '^  HALVO_CAPTURE=' "$1" | sed -E 's/^(Halvo:[A-Za-z_]+ [A-Z]) [0-9-]+ [0-9:.]+ +[0-9]+ +[0-9]+ /\1 /'; }
+# The log lines without their time, process and thread columns, and without the capture's own.
+lines() { grep -v '^Halvo:Capture ' "$1" | sed -E 's/^(Halvo:[A-Za-z_]+ [A-Z]) [0-9-]+ [0-9:.]+ +[0-9]+ +[0-9]+ /\1 /'; }
 
 for render in binaural stereo; do
   out=$work/demo-$render.wav
-  "$demo" --render "$render" --assets "$assets" --out "$out" --no-plot >"$work/direct-$render.log" 2>&1
+  # The direct run has the same environment, without the library: the demo lists the variables
+  # it finds and the engine names those it does not know, HALVO_CAPTURE among them.
+  HALVO_CAPTURE=$work/demo-$render.hcap \
+    "$demo" --render "$render" --assets "$assets" --out "$out" --no-plot >"$work/direct-$render.log" 2>&1
   mv "$out" "$work/direct-$render.wav"
   LD_PRELOAD=$capture HALVO_CAPTURE=$work/demo-$render.hcap \
     "$demo" --render "$render" --assets "$assets" --out "$out" --no-plot >"$work/captured-$render.log" 2>&1
