@@ -1,13 +1,16 @@
 // halvo-info: what a program of this tree runs against. Prints the client's and the engine's
 // versions, the path of every libhalvo*.so and liblog the loader actually mapped, the engine's
-// environment variables with their current values and defaults, and the HRTF binaural rendering
-// would load.
+// environment variables with their current values and defaults, the HRTF binaural rendering
+// would load, and the engine's verdict on the environment (halvo_ref_check_settings(): init's
+// own checks, and the sound server when live output is asked for). Exits 1 when init would
+// fail, 0 otherwise (warnings included).
 #include <link.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "halvo_reference.h"
 #include "halvo_world_client.h"
@@ -48,6 +51,35 @@ std::string in_force(const char* variable) {
   return "";
 }
 
+struct Verdict {
+  std::string subject;
+  int32_t level;
+  std::string reason;
+};
+
+void keep_verdict(const HalvoRefVerdict* verdict, void* user) {
+  static_cast<std::vector<Verdict>*>(user)->push_back(
+      {verdict->subject, verdict->level, verdict->reason});
+}
+
+const char* level_name(int32_t level) {
+  switch (level) {
+    case HALVO_REF_VERDICT_OK:
+      return "ok";
+    case HALVO_REF_VERDICT_WARNING:
+      return "WARNING";
+    default:
+      return "FAILS";
+  }
+}
+
+const Verdict* verdict_on(const std::vector<Verdict>& verdicts, const char* subject) {
+  for (const Verdict& verdict : verdicts) {
+    if (verdict.subject == subject) return &verdict;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,18 +110,38 @@ int main(int argc, char** argv) {
                 setting->default_value, "", setting->meaning);
   }
 
+  std::vector<Verdict> verdicts;
+  const bool init_succeeds = halvo_ref_check_settings(keep_verdict, &verdicts) != 0;
+
   const std::string render = in_force("HALVO_RENDER");
   if (render == "binaural") {
     const std::string hrtf = in_force("HALVO_HRTF");
+    const Verdict* verdict = verdict_on(verdicts, "HALVO_HRTF");
     std::error_code error;
-    const bool present = std::filesystem::is_regular_file(hrtf, error);
-    std::printf("rendering: binaural, HRTF %s (%s)\n", hrtf.c_str(),
-                present ? "present" : "MISSING: init fails");
+    const char* state = "present";
+    if (!std::filesystem::exists(hrtf, error)) {
+      state = "MISSING: init fails";
+    } else if (verdict != nullptr && verdict->level == HALVO_REF_VERDICT_FAILS) {
+      state = "UNUSABLE: init fails";
+    }
+    std::printf("rendering: binaural, HRTF %s (%s)\n", hrtf.c_str(), state);
   } else if (render == "stereo") {
     std::printf("rendering: stereo, no HRTF\n");
   } else {
     std::printf("rendering: none: HALVO_RENDER=%s is neither binaural nor stereo, so init fails\n",
                 render.c_str());
   }
-  return 0;
+
+  std::printf("verdict (init's own checks):\n");
+  int warnings = 0;
+  for (const Verdict& verdict : verdicts) {
+    if (verdict.level == HALVO_REF_VERDICT_WARNING) ++warnings;
+    std::printf("  %-7s  %s\n", level_name(verdict.level), verdict.reason.c_str());
+  }
+  if (init_succeeds) {
+    std::printf("init: succeeds (%d warning%s)\n", warnings, warnings == 1 ? "" : "s");
+    return 0;
+  }
+  std::printf("init: FAILS\n");
+  return 1;
 }

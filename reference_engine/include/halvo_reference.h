@@ -94,6 +94,33 @@ HALVO_REF_API const HalvoRefSetting* halvo_ref_setting(int32_t index);
 // range. The text is the environment's own, valid until the environment changes.
 HALVO_REF_API const char* halvo_ref_setting_value(int32_t index);
 
+// ---- What init would judge: the settings checked by init's own checks, without a context. ----
+#define HALVO_REF_VERDICT_OK 0       // init takes it
+#define HALVO_REF_VERDICT_WARNING 1  // init goes on, with a line: ignored, or done without
+#define HALVO_REF_VERDICT_FAILS 2    // init(0) fails for it
+
+typedef struct HalvoRefVerdict {
+  // The variable judged ("HALVO_HRTF"), or a HALVO_* variable that is no setting.
+  const char* subject;
+  int32_t level;  // one of the HALVO_REF_VERDICT_* values
+  // The engine's reason, as init logs it (after "init: "), e.g. "HALVO_MAX_SOUND_MB=0:
+  // expected an integer from 1 to 65536"; for an accepted setting, what init will do with it.
+  const char* reason;
+} HalvoRefVerdict;
+
+// Called once per verdict; the verdict and its texts are valid during the call only.
+typedef void (*HalvoRefVerdictCallback)(const HalvoRefVerdict* verdict, void* user);
+
+// Judges the environment's settings now as a world client's init(0) would, with the same
+// checks, and hands each verdict to `callback` (which may be NULL): every setting that is set,
+// every unknown HALVO_* variable, the HRTF binaural rendering would use (read and designed as
+// init does, which can take a second), the log file and the WAV (judged without opening or
+// creating them), and, when HALVO_OUTPUT_PULSE asks for live output, whether the sound server
+// answers within HALVO_REF_PROBE_DEADLINE_MS and which sinks it has (no stream is opened).
+// Returns 1 if init(0) would succeed, 0 if it would fail. Creates no world client.
+HALVO_REF_API int32_t halvo_ref_check_settings(HalvoRefVerdictCallback callback, void* user);
+#define HALVO_REF_PROBE_DEADLINE_MS 3000
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif

@@ -34,6 +34,13 @@ char failed_path[4096] = "";
 bool line_cut = false;    // the last line went in only in part: the next starts on a new line
 bool not_taking = false;  // the file takes no lines now, and stderr has said so
 
+// A terminal or /dev/null is taken as well as a file.
+constexpr WritableKind kLogFileKind = WritableKind::kRegularFileOrCharacter;
+
+std::string log_file_refusal(const std::string& cause) {
+  return "cannot open the file (" + cause + "); logging to stderr only";
+}
+
 char priority_letter(int priority) {
   switch (priority) {
     case ANDROID_LOG_VERBOSE:
@@ -154,8 +161,7 @@ void open_host_log_file(const char* path) {
   {
     std::lock_guard<std::mutex> lock(file_mutex);
     if (log_descriptor >= 0 || std::strcmp(failed_path, path) == 0) return;
-    log_descriptor = open_writable_file(path, O_WRONLY | O_CREAT | O_APPEND,
-                                        WritableKind::kRegularFileOrCharacter, &cause);
+    log_descriptor = open_writable_file(path, O_WRONLY | O_CREAT | O_APPEND, kLogFileKind, &cause);
     if (log_descriptor >= 0) {
       std::snprintf(log_path, sizeof log_path, "%s", path);
     } else {
@@ -163,11 +169,18 @@ void open_host_log_file(const char* path) {
     }
   }
   if (!cause.empty()) {
-    log_error("HALVO_LOG_FILE=%s: cannot open the file (%s); logging to stderr only", path,
-              cause.c_str());
+    log_error("HALVO_LOG_FILE=%s: %s", path, log_file_refusal(cause).c_str());
     return;
   }
   __android_log_set_logger(stderr_and_file_logger);
+}
+
+bool can_open_host_log_file(const char* path, std::string* reason) {
+  if (path == nullptr || *path == '\0') return true;
+  std::string cause;
+  if (can_open_writable_file(path, kLogFileKind, &cause)) return true;
+  *reason = log_file_refusal(cause);
+  return false;
 }
 
 }  // namespace halvo_ref

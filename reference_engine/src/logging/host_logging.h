@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace halvo_ref {
 
@@ -22,5 +23,9 @@ void configure_host_logging(uint32_t level);
 // terminal, is taken). A file that stops taking lines (a full disk) is said once on stderr;
 // each line goes in with one write, and a line cut short is never glued to the next one.
 void open_host_log_file(const char* path);
+
+// Whether open_host_log_file() would open `path` now, judged without opening or creating it:
+// false with the refusal it would log after "HALVO_LOG_FILE=<path>: ". Unset or empty: true.
+bool can_open_host_log_file(const char* path, std::string* reason);
 
 }  // namespace halvo_ref

@@ -31,8 +31,9 @@ int32_t updateTeskLogLevel() {
   const char* text = settings[halvo_ref::SettingId::kLogLevel];
   if (!halvo_ref::parse_log_level(text, &level)) {
     // The library ignores the result, so the line is all a person who mistyped the level sees.
-    halvo_ref::log_error("HALVO_LOG_LEVEL=%s: expected an unsigned decimal; the level stays %u",
-                         text, __atomic_load_n(&gHalvoLogLevel, __ATOMIC_RELAXED));
+    halvo_ref::log_error("HALVO_LOG_LEVEL=%s: %s; the level stays %u", text,
+                         halvo_ref::kLogLevelExpected,
+                         __atomic_load_n(&gHalvoLogLevel, __ATOMIC_RELAXED));
     return HALVO_REF_ERR_BAD_PARAMETER;
   }
   // The library reads the level with relaxed atomic loads from any thread, and contexts may be

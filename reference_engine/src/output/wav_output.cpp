@@ -12,6 +12,16 @@
 #include "output/writable_file.h"
 
 namespace halvo_ref {
+namespace {
+
+// Why the path cannot be written, from open_writable_file()'s cause.
+std::string refusal(const std::string& cause) {
+  const bool not_regular = cause.find("not a regular file") != std::string::npos;
+  return not_regular ? cause + " (leave HALVO_OUTPUT_WAV unset to discard the mix)"
+                     : "cannot create the file: " + cause;
+}
+
+}  // namespace
 
 WavOutput::~WavOutput() {
   if (file_ != nullptr) sf_close(file_);
@@ -26,9 +36,7 @@ bool WavOutput::open(const std::string& path, bool pcm16, int max_block, std::st
   const int descriptor =
       open_writable_file(path, O_WRONLY | O_CREAT, WritableKind::kRegularFile, &cause);
   if (descriptor < 0) {
-    const bool not_regular = cause.find("not a regular file") != std::string::npos;
-    *error = not_regular ? cause + " (leave HALVO_OUTPUT_WAV unset to discard the mix)"
-                         : "cannot create the file: " + cause;
+    *error = refusal(cause);
     return false;
   }
   if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
@@ -65,6 +73,13 @@ bool WavOutput::open(const std::string& path, bool pcm16, int max_block, std::st
   path_ = path;
   interleaved_.assign(static_cast<size_t>(max_block) * 2, 0.0f);
   return true;
+}
+
+bool WavOutput::can_open(const std::string& path, std::string* error) {
+  std::string cause;
+  if (can_open_writable_file(path, WritableKind::kRegularFile, &cause)) return true;
+  *error = refusal(cause);
+  return false;
 }
 
 bool WavOutput::write(const float* left, const float* right, int count) {

@@ -26,6 +26,9 @@ class WavOutput {
   // Opens `path` for writing; false, with the cause in *error, if it cannot be created or
   // another writer holds it.
   bool open(const std::string& path, bool pcm16, int max_block, std::string* error);
+  // Whether open() would be refused `path` for what it is or where it is, judged without
+  // opening or creating it: false with the cause open() would give.
+  static bool can_open(const std::string& path, std::string* error);
   bool is_open() const { return file_ != nullptr; }
   // Appends one block of planar stereo; false from the first write the file does not take on
   // (with one log line naming the file and the cause). Without a file, true.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 namespace halvo_ref {
 namespace {
@@ -48,6 +49,34 @@ int open_writable_file(const std::string& path, int flags, WritableKind kind, st
   *cause = not_regular(status.st_mode);
   close(descriptor);
   return -1;
+}
+
+bool can_open_writable_file(const std::string& path, WritableKind kind, std::string* cause) {
+  struct stat status;
+  if (stat(path.c_str(), &status) == 0) {
+    const bool taken = S_ISREG(status.st_mode) ||
+                       (kind == WritableKind::kRegularFileOrCharacter && S_ISCHR(status.st_mode));
+    if (!taken) {
+      *cause = not_regular(status.st_mode);
+      return false;
+    }
+    if (access(path.c_str(), W_OK) != 0) {
+      *cause = std::strerror(errno);
+      return false;
+    }
+    return true;
+  }
+  if (errno != ENOENT) {
+    *cause = std::strerror(errno);
+    return false;
+  }
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    *cause = std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace halvo_ref

@@ -18,4 +18,9 @@ enum class WritableKind {
 // the cause in *cause (e.g. "a FIFO, not a regular file", "Permission denied"), otherwise.
 int open_writable_file(const std::string& path, int flags, WritableKind kind, std::string* cause);
 
+// Whether open_writable_file() would open `path` for writing now, judged without opening or
+// creating it (halvo-info's check): false with the cause it would give. A missing file counts
+// as one its folder lets the process create.
+bool can_open_writable_file(const std::string& path, WritableKind kind, std::string* cause);
+
 }  // namespace halvo_ref

@@ -92,8 +92,7 @@ void warn_about_unknown_settings(const Settings& settings) {
     if (written < 0) break;
     used += static_cast<size_t>(written);
   }
-  log_warning("init: %s: not a setting of this engine, ignored (halvo-info lists the settings)",
-              names);
+  log_warning("init: %s: %s (halvo-info lists the settings)", names, kUnknownSettingNote);
 }
 
 }  // namespace halvo_ref

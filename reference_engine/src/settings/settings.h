@@ -37,6 +37,9 @@ struct Settings {
 
 Settings read_settings();
 
+// What the engine does with a HALVO_* variable it does not know, as its lines say it.
+constexpr const char* kUnknownSettingNote = "not a setting of this engine, ignored";
+
 // Logs one warning naming the HALVO_* variables the engine does not know, the first time a
 // world client's init finds any in the process (they are ignored).
 void warn_about_unknown_settings(const Settings& settings);

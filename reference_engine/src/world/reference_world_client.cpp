@@ -3,20 +3,17 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <exception>
 #include <string>
 #include <utility>
 
-#include "binaural/decoder_cache.h"
 #include "finite_guard.h"
 #include "flush_to_zero.h"
+#include "init_checks.h"
 #include "logging/engine_log.h"
 #include "logging/host_logging.h"
 #include "no_exceptions.h"
 #include "refusal_log.h"
-#include "render/ambisonic_encoder.h"
 #include "render/source_spans.h"
-#include "render/stereo_panner.h"
 
 namespace halvo_ref {
 namespace {
@@ -383,21 +380,9 @@ void ReferenceWorldClient::open_live_output(const char* setting) {
 }
 
 bool ReferenceWorldClient::choose_stage() {
-  stage_.reset();
-  if (config_.render_mode == RenderMode::kStereo) {
-    stage_ = std::make_unique<StereoPanner>();
-    return true;
-  }
-  std::string error;
-  SharedDecoder decoder;
-  if (!shared_decoder_for(config_.hrtf_path, config_.frames_per_update, &decoder, &error)) {
-    log_error("init: HRTF file %s: %s", config_.hrtf_path.c_str(), error.c_str());
-    return false;
-  }
-  try {
-    stage_ = std::make_unique<AmbisonicEncoder>(std::move(decoder), config_.frames_per_update);
-  } catch (const std::exception& e) {
-    log_error("init: binaural renderer for %s: %s", config_.hrtf_path.c_str(), e.what());
+  std::string reason;
+  if (!make_source_stage(config_, &stage_, &reason)) {
+    log_error("init: %s", reason.c_str());
     return false;
   }
   return true;
