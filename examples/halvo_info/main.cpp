@@ -86,8 +86,11 @@ int main(int argc, char** argv) {
   if (argc > 1) {
     std::printf(
         "usage: %s\nPrints the versions of libhalvo_client and the engine, which libraries were "
-        "loaded, the engine's environment variables and the HRTF in use.\n",
-        argv[0]);
+        "loaded, the engine's environment variables and the HRTF in use, and judges the "
+        "environment as the engine's init would (the sound server too, within %d ms, when "
+        "HALVO_OUTPUT_PULSE asks for live output).\nExit status: 0 if init would succeed "
+        "(warnings included), 1 if it would fail, 2 for a wrong argument.\n",
+        argv[0], HALVO_REF_PROBE_DEADLINE_MS);
     return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
   }
   vexa_audio_version client{};

@@ -9,6 +9,7 @@
 #include "logging/host_logging.h"
 #include "logging/log_level_text.h"
 #include "no_exceptions.h"
+#include "output/pulse_output.h"
 #include "output/pulse_probe.h"
 #include "output/wav_output.h"
 #include "settings/engine_config.h"
@@ -16,6 +17,9 @@
 
 namespace halvo_ref {
 namespace {
+
+static_assert(PulseOutput::kConnectDeadlineUs == pa_usec_t{HALVO_REF_PROBE_DEADLINE_MS} * 1000,
+              "the server is given as long as the live output gives it to connect");
 
 class Verdicts {
  public:
