@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <vector>
 
 #include "fft.h"
 #include "halvo_reference.h"
@@ -14,9 +15,13 @@
 namespace halvo_ref {
 namespace {
 
-// Silence after each response before the transform, so that the interpolation's ringing at its
-// end does not wrap onto its start.
+// Silence after each response before the transform, at the lower of the two rates, so that the
+// interpolation's ringing at its end (and the roll-off's, going down) does not wrap onto its
+// start.
 constexpr long kTailPadding = 64;
+// Going down, the part of the new band kept whole; the rest up to the new Nyquist frequency is
+// rolled off.
+constexpr double kPassband = 0.95;
 // Longest transform used; sets with a longer common period go through libmysofa.
 constexpr long kMaxTransform = 1 << 16;
 // Longest response accepted at the new rate: one second, as the set's reader bounds them.
@@ -54,8 +59,12 @@ bool resample_hrtf(MYSOFA_HRTF* hrtf, double rate, std::string* reason) {
   const long from_hz = std::lround(from), to_hz = std::lround(rate);
   const long common = std::gcd(from_hz, to_hz);
   const long q = from_hz / common, p = to_hz / common;
-  const long in_size = (n + kTailPadding + q - 1) / q * q;
-  const long out_size = in_size / q * p;
+  // An even number of periods: both sizes are then even, as the real FFT needs (p and q are
+  // coprime, so one of them may be odd).
+  const long padding = kTailPadding * std::max(1L, (q + p - 1) / p);
+  const long periods = ((n + padding + q - 1) / q + 1) / 2 * 2;
+  const long in_size = periods * q;
+  const long out_size = periods * p;
   if (from != static_cast<double>(from_hz) || rate != static_cast<double>(to_hz) ||
       std::max(in_size, out_size) > kMaxTransform) {
     if (mysofa_resample(hrtf, static_cast<float>(rate)) != MYSOFA_OK) {
@@ -79,6 +88,17 @@ bool resample_hrtf(MYSOFA_HRTF* hrtf, double rate, std::string* reason) {
   // between its two mirror images (half each); going down, the new one is left empty.
   const long shared = std::min(in_size, out_size) / 2;
   const float scale = 1.0f / static_cast<float>(in_size);
+  // Going down, the band is rolled off before the new Nyquist frequency rather than cut at it:
+  // a cut rings for the whole transform (and wraps onto the response's start), where a
+  // raised-cosine roll-off over the top of the band rings for a few dozen samples, as a
+  // resampler's anti-aliasing filter does.
+  const long taper_start = static_cast<long>(std::lround(kPassband * static_cast<double>(shared)));
+  std::vector<float> taper(static_cast<size_t>(shared - taper_start + 1));
+  for (long k = taper_start; k <= shared; ++k) {
+    taper[static_cast<size_t>(k - taper_start)] =
+        static_cast<float>(0.5 * (1.0 + std::cos(M_PI * static_cast<double>(k - taper_start) /
+                                                 static_cast<double>(shared - taper_start + 1))));
+  }
   for (long c = 0; c < channels; ++c) {
     const float* response = &hrtf->DataIR.values[c * n];
     std::copy(response, response + n, time_in.get());
@@ -86,8 +106,14 @@ bool resample_hrtf(MYSOFA_HRTF* hrtf, double rate, std::string* reason) {
     forward->forward(time_in.get(), spectrum_in.get());
     std::fill(spectrum_out.get(), spectrum_out.get() + 2 * inverse->bins(), 0.0f);
     std::copy(spectrum_in.get(), spectrum_in.get() + 2 * shared, spectrum_out.get());
-    if (out_size > in_size && in_size % 2 == 0)
+    if (out_size > in_size) {
       spectrum_out[2 * shared] = 0.5f * spectrum_in[2 * shared];
+    } else {
+      for (long k = taper_start; k <= shared; ++k) {
+        spectrum_out[2 * k] *= taper[k - taper_start];
+        spectrum_out[2 * k + 1] *= taper[k - taper_start];
+      }
+    }
     inverse->inverse(spectrum_out.get(), time_out.get());
     float* out = &resampled[c * new_n];
     for (long k = 0; k < new_n; ++k) out[k] = time_out[k] * scale;
