@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <mysofa.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -126,6 +127,38 @@ TEST(HrtfFiles, SetsAtOtherRatesAndLengthsAreResampledAsLibmysofaDoes) {
                 ours->N, db, audible_db);
     EXPECT_LT(db, c.ceiling_db) << name;
     EXPECT_LT(audible_db, -50.0) << name;
+  }
+}
+
+DecoderFilters designed(const std::string& path) {
+  HrtfSet set;
+  DecoderFilters filters;
+  std::string error;
+  EXPECT_TRUE(load_hrtf_set(path, &set, &error)) << path << ": " << error;
+  EXPECT_TRUE(design_decoder_filters(set, &filters, &error)) << path << ": " << error;
+  return filters;
+}
+
+// The design reads a bounded stretch of each response: a set padded with zeros (as some tools
+// write them) is fitted as the set itself, whatever the padding.
+TEST(HrtfFiles, ASetPaddedWithZerosIsDesignedAsTheSetItself) {
+  const DecoderFilters plain = designed(written("kemar.sofa", kemar()));
+  for (const int taps : {2048, 8192}) {
+    SofaFixture padded = kemar();
+    halvo_test::set_length(&padded, taps);
+    const DecoderFilters filters =
+        designed(written("kemar_padded_" + std::to_string(taps) + ".sofa", padded));
+    ASSERT_EQ(filters.left.size(), plain.left.size());
+    EXPECT_EQ(filters.onset_removed, plain.onset_removed) << taps;
+    EXPECT_EQ(filters.symmetric, plain.symmetric) << taps;
+    const double left = difference_db(filters.left.data(), plain.left.data(), plain.left.size());
+    const double right =
+        difference_db(filters.right.data(), plain.right.data(), plain.right.size());
+    std::printf("padded to %d taps: the filters differ from the plain set's by %.1f dB, %.1f dB\n",
+                taps, left, right);
+    // What differs is the resampler's rounding over a longer transform (-75 dB); before the
+    // design's transform was bounded, the two differed by -0.1 dB.
+    EXPECT_LT(std::max(left, right), -60.0) << taps;
   }
 }
 

@@ -210,8 +210,9 @@ bool design_decoder_filters(const HrtfSet& set, DecoderFilters* out, std::string
     return false;
   }
   const int onset = std::max(0, earliest_onset(set) - kOnsetMargin);
-  int size = 2 * kDecoderTaps;
-  while (size < 2 * (set.length - onset)) size *= 2;
+  // One transform size for every set: the fit is then the same for a set and the set padded
+  // with zeros, and its cost does not grow with the responses' length.
+  const int size = kDesignTransform;
   const RealFft* fft = RealFft::of_size(size);
   if (fft == nullptr) {
     *error = "cannot plan the design's FFT";

@@ -24,6 +24,11 @@ constexpr double kMagLsCutoffHz = 1500.0;
 // their energy within it, and longer decoders come no closer to that set's interaural time
 // and level differences.
 constexpr int kDecoderTaps = 256;
+// Points of the transform the fit runs on (42.7 ms at 48 kHz): the design reads each response
+// from 16 samples before the set's earliest onset for this many samples, and no further. Eight
+// times the decoder's length, so that the measured responses' own tails (and the fit's, before
+// it is cut to kDecoderTaps) do not wrap around.
+constexpr int kDesignTransform = 2048;
 
 struct DecoderFilters {
   int length = 0;  // taps per filter
