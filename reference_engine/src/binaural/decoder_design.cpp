@@ -24,6 +24,9 @@ constexpr int kFadeTaps = 32;
 // Band whose phase slope gives each direction's mean arrival time.
 constexpr double kArrivalLowHz = 200, kArrivalHighHz = 1500;
 
+static_assert(kMaxDelaySpread <= kDesignTransform,
+              "a set may spread its responses no further apart than the design reads");
+
 size_t z(int n) { return static_cast<size_t>(n); }
 
 float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

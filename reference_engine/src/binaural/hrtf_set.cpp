@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -19,8 +20,9 @@ namespace {
 
 // Fewer directions than this cannot pin down a third-order fit.
 constexpr unsigned kMinDirections = 32;
-// Longer responses than this (one second) are not an HRTF.
-constexpr unsigned kMaxLength = HALVO_REF_SAMPLE_RATE;
+// A delay common to every response is taken out beyond this many samples (the decoder starts
+// a little before the set's earliest onset anyway).
+constexpr double kKeptCommonDelay = 64;
 
 const char* mysofa_reason(int code) {
   switch (code) {
@@ -57,6 +59,18 @@ bool fail(std::string* error, const std::string& reason) {
   return false;
 }
 
+// Keeps the first `taps` samples of every response, in place: what lies beyond them at the
+// engine's rate is never read, and need not be resampled.
+void cut_responses(MYSOFA_HRTF* hrtf, unsigned taps) {
+  const unsigned n = hrtf->N, channels = hrtf->R * hrtf->M;
+  if (taps >= n || hrtf->DataIR.elements != channels * n) return;
+  for (unsigned c = 0; c < channels; ++c) {
+    std::memmove(&hrtf->DataIR.values[c * taps], &hrtf->DataIR.values[c * n], taps * sizeof(float));
+  }
+  hrtf->DataIR.elements = channels * taps;
+  hrtf->N = taps;
+}
+
 struct HrtfDeleter {
   void operator()(MYSOFA_HRTF* hrtf) const { mysofa_free(hrtf); }
 };
@@ -89,26 +103,56 @@ bool load_hrtf_set(const std::string& path, HrtfSet* set, std::string* error) {
   if ((code = mysofa_check(hrtf.get())) != MYSOFA_OK) return fail(error, mysofa_reason(code));
   if (hrtf->R != 2) return fail(error, "not two receivers (ears)");
   if (hrtf->M < kMinDirections) return fail(error, "too few measured directions");
+  if (hrtf->DataIR.elements != hrtf->M * 2 * hrtf->N)
+    return fail(error, "inconsistent array sizes");
+  // Only the first kMaxHrtfTaps at the engine's rate are read: cut before resampling, so that
+  // a long set costs no more than a short one.
+  if (hrtf->DataSamplingRate.elements == 1) {
+    const double rate = hrtf->DataSamplingRate.values[0];
+    if (std::isfinite(rate) && rate > 0 && rate <= HALVO_REF_MAX_FILE_SAMPLE_RATE) {
+      cut_responses(hrtf.get(), static_cast<unsigned>(std::ceil(kMaxHrtfTaps * rate /
+                                                                double(HALVO_REF_SAMPLE_RATE))));
+    }
+  }
   std::string reason;
   if (!resample_hrtf(hrtf.get(), HALVO_REF_SAMPLE_RATE, &reason)) return fail(error, reason);
+  cut_responses(hrtf.get(), kMaxHrtfTaps);  // the resampled length is rounded up
   mysofa_loudness(hrtf.get());
   mysofa_tocartesian(hrtf.get());
   const unsigned m = hrtf->M, n = hrtf->N;
-  if (n == 0 || n > kMaxLength) return fail(error, "impulse responses of unusable length");
+  if (n == 0) return fail(error, "impulse responses of unusable length");
   if (hrtf->DataIR.elements != m * 2 * n || hrtf->SourcePosition.elements != m * 3) {
     return fail(error, "inconsistent array sizes");
   }
-  // Delays stored beside the responses (whole samples at the new rate) are put into them.
+  // Delays stored beside the responses (samples at the new rate) are put into them, less the
+  // part common to all of them beyond kKeptCommonDelay. Delays that spread the responses
+  // further apart than the design reads are refused: no decoder of kDecoderTaps holds them.
   const unsigned delays = hrtf->DataDelay.elements;
-  const auto delay_of = [&](unsigned measurement, unsigned ear) -> unsigned {
+  const auto delay_of = [&](unsigned measurement, unsigned ear) -> double {
     if (delays != 2 && delays != 2 * m) return 0;
     const float d = hrtf->DataDelay.values[delays == 2 ? ear : measurement * 2 + ear];
-    return std::isfinite(d) && d > 0 && d < kMaxLength ? static_cast<unsigned>(std::lround(d)) : 0;
+    return std::isfinite(d) && d > 0 ? std::round(d) : 0;
   };
-  unsigned longest_delay = 0;
-  for (unsigned i = 0; i < m; ++i) {
-    longest_delay = std::max(longest_delay, std::max(delay_of(i, 0), delay_of(i, 1)));
+  double shortest = HUGE_VAL, longest = 0;
+  unsigned latest = 0;
+  for (unsigned i = 0; i < 2 * m; ++i) {
+    const double d = delay_of(i / 2, i % 2);
+    shortest = std::min(shortest, d);
+    if (d > longest) longest = d, latest = i / 2;
   }
+  if (longest - shortest > kMaxDelaySpread) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "measurement %u is delayed %.0f samples (at 48 kHz) after the earliest; the "
+                  "decoder's design reads %d samples of each response",
+                  latest, longest - shortest, kMaxDelaySpread);
+    return fail(error, text);
+  }
+  const double common = std::max(0.0, shortest - kKeptCommonDelay);
+  const auto placed_delay = [&](unsigned measurement, unsigned ear) {
+    return static_cast<unsigned>(delay_of(measurement, ear) - common);
+  };
+  const unsigned longest_delay = static_cast<unsigned>(longest - common);
   HrtfSet out;
   out.length = static_cast<int>(n + longest_delay);
   out.directions.reserve(m);
@@ -127,7 +171,7 @@ bool load_hrtf_set(const std::string& path, HrtfSet* set, std::string* error) {
       const size_t start = ir.size();
       ir.resize(start + static_cast<size_t>(out.length), 0.0f);
       const float* source = &hrtf->DataIR.values[(i * 2 + ear) * n];
-      std::copy(source, source + n, ir.begin() + static_cast<long>(start + delay_of(i, ear)));
+      std::copy(source, source + n, ir.begin() + static_cast<long>(start + placed_delay(i, ear)));
     }
   }
   if (out.directions.size() < kMinDirections) return fail(error, "too few usable directions");

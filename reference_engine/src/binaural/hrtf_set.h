@@ -9,8 +9,17 @@
 
 namespace halvo_ref {
 
+// The longest response read, in samples at HALVO_REF_SAMPLE_RATE (85 ms): a set's responses
+// are cut to it before they are resampled. The decoder's design reads 2048 samples of it.
+constexpr int kMaxHrtfTaps = 4096;
+// The most the set's delays may spread its responses apart (42.7 ms at 48 kHz), the stretch
+// the decoder's design reads: a set whose measurements' delays differ by more is refused.
+constexpr int kMaxDelaySpread = 2048;
+
 struct HrtfSet {
-  int length = 0;                  // samples per impulse response, at HALVO_REF_SAMPLE_RATE
+  // Samples per impulse response at HALVO_REF_SAMPLE_RATE, at most kMaxHrtfTaps plus
+  // kMaxDelaySpread and a few.
+  int length = 0;
   std::vector<Vec3> directions;    // unit vectors towards each measured source, ambisonic axes
   std::vector<float> left, right;  // directions.size() x length, row-major
 };
