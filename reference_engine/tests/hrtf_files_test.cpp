@@ -162,5 +162,50 @@ TEST(HrtfFiles, ASetPaddedWithZerosIsDesignedAsTheSetItself) {
   }
 }
 
+// Valid SOFA files the engine cannot render are refused with what they are and what it needs,
+// not as unreadable files.
+TEST(HrtfFiles, SetsOfAnotherConventionAreRefusedWithWhatTheyAre) {
+  SofaFixture transfer_functions = kemar();
+  transfer_functions.conventions = "SimpleFreeFieldHRTF";
+  transfer_functions.data_type = "TF";
+  halvo_test::set_length(&transfer_functions, 257);  // bins
+  SofaFixture three_receivers = kemar();
+  {
+    const int n = three_receivers.length;
+    std::vector<double> ir;
+    for (int m = 0; m < three_receivers.measurements(); ++m) {
+      const double* both = &three_receivers.ir[static_cast<size_t>(m) * 2 * n];
+      ir.insert(ir.end(), both, both + 2 * n);
+      ir.insert(ir.end(), both, both + n);  // a third microphone
+    }
+    three_receivers.ir = std::move(ir);
+    three_receivers.receivers = 3;
+    three_receivers.delays.resize(3, 0.0);
+  }
+  SofaFixture general = kemar();
+  general.conventions = "GeneralFIR";
+  struct Case {
+    const char* name;
+    const SofaFixture& set;
+    const char* what;  // the start of the refusal
+  };
+  const Case cases[] = {
+      {"hrtf.sofa", transfer_functions, "a SimpleFreeFieldHRTF set (DataType TF) of 2 receivers"},
+      {"three_receivers.sofa", three_receivers, "a SimpleFreeFieldHRIR set (DataType FIR) of 3"},
+      {"general.sofa", general, "a GeneralFIR set (DataType FIR) of 2 receivers"},
+  };
+  for (const Case& c : cases) {
+    HrtfSet set;
+    std::string error;
+    EXPECT_FALSE(load_hrtf_set(written(c.name, c.set), &set, &error)) << c.name;
+    std::printf("%s: %s\n", c.name, error.c_str());
+    EXPECT_EQ(error.rfind(c.what, 0), 0u) << c.name << ": " << error;
+    EXPECT_NE(error.find("the engine renders SimpleFreeFieldHRIR sets (impulse responses, "
+                         "DataType FIR) of two receivers"),
+              std::string::npos)
+        << error;
+  }
+}
+
 }  // namespace
 }  // namespace halvo_ref

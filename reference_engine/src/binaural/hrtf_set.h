@@ -29,8 +29,9 @@ struct HrtfSet {
 bool sofa_direction(const float position[3], Vec3* out);
 
 // Reads `path` into *set. False, with the reason in *error, for a path that cannot be opened or
-// is not a regular file (a pipe is refused without waiting for a writer), is not a SOFA HRIR
-// file libmysofa reads, or holds no usable responses.
+// is not a regular file (a pipe is refused without waiting for a writer), a SOFA file of
+// another convention or receiver count (the reason says which, and what the engine needs), a
+// file libmysofa cannot read, delays spread beyond kMaxDelaySpread, or no usable responses.
 bool load_hrtf_set(const std::string& path, HrtfSet* set, std::string* error);
 
 }  // namespace halvo_ref
