@@ -32,7 +32,7 @@ foreach(case IN ITEMS
     "HALVO_RENDER=|1|rendering: none: HALVO_RENDER= is neither binaural nor stereo, so init fails"
     "HALVO_HRTF=/no/such.sofa|1|rendering: binaural, HRTF /no/such.sofa \\(MISSING: init fails\\)"
     "HALVO_HRTF=|1|rendering: binaural, HRTF  \\(MISSING: init fails\\)"
-    "HALVO_OUTPUT_PULSE=1|0|rendering: binaural, HRTF /[^ ]+ \\(present\\)")
+    "HALVO_OUTPUT_PULSE=1|0|rendering: binaural, HRTF /[^ ]+ \\(present\\)\n  [0-9]+ directions, elevations -?[0-9]+ to -?[0-9]+ degrees, [0-9]+ taps at 48 kHz\n")
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 setting)
   list(GET case 1 exit_code)

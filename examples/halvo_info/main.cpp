@@ -128,6 +128,16 @@ int main(int argc, char** argv) {
       state = "UNUSABLE: init fails";
     }
     std::printf("rendering: binaural, HRTF %s (%s)\n", hrtf.c_str(), state);
+    // What the set covers, as the engine reads it at init.
+    HalvoRefHrtfInfo set{};
+    if (std::strcmp(state, "present") == 0 &&
+        halvo_ref_read_hrtf(hrtf.c_str(), &set, nullptr, 0) == HALVO_REF_OK) {
+      std::printf("  %d directions, elevations %.0f to %.0f degrees, %d taps at 48 kHz%s\n",
+                  set.directions, set.lowest_elevation_deg, set.highest_elevation_deg, set.taps,
+                  set.horizontal_only ? "; horizontal plane only: sources above and below it "
+                                        "take the cues of their lateral angle"
+                                      : "");
+    }
   } else if (render == "stereo") {
     std::printf("rendering: stereo, no HRTF\n");
   } else {

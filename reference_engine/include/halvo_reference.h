@@ -120,6 +120,25 @@ typedef void (*HalvoRefVerdictCallback)(const HalvoRefVerdict* verdict, void* us
 // Returns 1 if init(0) would succeed, 0 if it would fail. Creates no world client.
 HALVO_REF_API int32_t halvo_ref_check_settings(HalvoRefVerdictCallback callback, void* user);
 #define HALVO_REF_PROBE_DEADLINE_MS 3000
+// ---- The HRTF set binaural mode renders with (HALVO_HRTF). ----
+typedef struct HalvoRefHrtfInfo {
+  int32_t directions;          // measured directions read from the file
+  int32_t taps;                // samples per response at 48 kHz, the file's delays included
+  float lowest_elevation_deg;  // the lowest and highest elevation measured, degrees
+  float highest_elevation_deg;
+  // 1: every direction lies within 10 degrees of the horizontal plane. init says so in one
+  // line, and renders a source above or below the plane with the set's responses at its
+  // lateral angle (its interaural cues), without elevation cues.
+  int32_t horizontal_only;
+} HalvoRefHrtfInfo;
+
+// Reads the SOFA file `path` with the checks init makes (the design of the decoder aside) and
+// describes the set in *info. Returns HALVO_REF_OK; HALVO_REF_ERR_UNSUPPORTED_FILE for a file
+// init would refuse, with the reason init logs copied into `reason` (reason_size bytes at
+// most, always terminated; NULL or 0 for none); HALVO_REF_ERR_OUT_OF_MEMORY; or
+// HALVO_REF_ERR_BAD_PARAMETER for a null path or info. Reads the file each call.
+HALVO_REF_API int32_t halvo_ref_read_hrtf(const char* path, HalvoRefHrtfInfo* info, char* reason,
+                                          int32_t reason_size);
 
 #ifdef __cplusplus
 }  // extern "C"

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <complex>
 
+#include "logging/engine_log.h"
 #include "fft.h"
 #include "halvo_reference.h"
+#include "hrtf_coverage.h"
 #include "least_squares.h"
 
 namespace halvo_ref {
@@ -204,9 +206,7 @@ bool all_finite(const std::vector<float>& values) {
   return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
-}  // namespace
-
-bool design_decoder_filters(const HrtfSet& set, DecoderFilters* out, std::string* error) {
+bool design_from(const HrtfSet& set, DecoderFilters* out, std::string* error) {
   const int m = static_cast<int>(set.directions.size());
   if (m < kAmbisonicChannels || set.length <= 0) {
     *error = "too few directions for a third-order fit";
@@ -264,6 +264,25 @@ bool design_decoder_filters(const HrtfSet& set, DecoderFilters* out, std::string
     return false;
   }
   *out = std::move(filters);
+  return true;
+}
+
+}  // namespace
+
+bool design_decoder_filters(const HrtfSet& set, DecoderFilters* out, std::string* error) {
+  if (!is_horizontal_only(set)) return design_from(set, out, error);
+  double lowest = 90, highest = -90;
+  for (const Vec3& d : set.directions) {
+    lowest = std::min(lowest, elevation_deg(d));
+    highest = std::max(highest, elevation_deg(d));
+  }
+  log_warning(
+      "init: HRTF file %s: measured on the horizontal plane only (elevations %.0f to %.0f "
+      "degrees); sources above and below it are heard with the set's cues at their lateral "
+      "angle, without elevation cues",
+      set.path.c_str(), lowest, highest);
+  if (!design_from(completed_from_lateral_angles(set), out, error)) return false;
+  out->horizontal_only = true;
   return true;
 }
 

@@ -39,9 +39,13 @@ struct DecoderFilters {
   std::vector<float> left, right;
   // The samples of common onset delay taken out of every response.
   int onset_removed = 0;
+  // The set had no elevation coverage and was completed from its lateral angles
+  // (hrtf_coverage.h).
+  bool horizontal_only = false;
 };
 
-// False, with the reason in *error, if the set cannot be fitted.
+// False, with the reason in *error, if the set cannot be fitted. A set measured on the
+// horizontal plane only is completed from its lateral angles first, and one line says so.
 bool design_decoder_filters(const HrtfSet& set, DecoderFilters* out, std::string* error);
 
 }  // namespace halvo_ref

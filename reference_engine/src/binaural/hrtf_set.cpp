@@ -164,6 +164,7 @@ bool load_hrtf_set(const std::string& path, HrtfSet* set, std::string* error) {
   };
   const unsigned longest_delay = static_cast<unsigned>(longest - common);
   HrtfSet out;
+  out.path = path;
   out.length = static_cast<int>(n + longest_delay);
   out.directions.reserve(m);
   out.left.reserve(static_cast<size_t>(m) * out.length);

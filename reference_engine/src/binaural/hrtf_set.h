@@ -17,6 +17,7 @@ constexpr int kMaxHrtfTaps = 4096;
 constexpr int kMaxDelaySpread = 2048;
 
 struct HrtfSet {
+  std::string path;  // the file it was read from
   // Samples per impulse response at HALVO_REF_SAMPLE_RATE, at most kMaxHrtfTaps plus
   // kMaxDelaySpread and a few.
   int length = 0;
