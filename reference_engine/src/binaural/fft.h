@@ -1,7 +1,9 @@
-// Real FFTs through FFTW (single precision; spectra of size / 2 + 1 interleaved complex bins,
-// re, im, re, im, ...). Plans are made once
-// per size for the whole process, under a lock (FFTW's planner is not thread-safe), and kept;
-// running a plan is thread-safe and allocates nothing.
+// Real FFTs (single precision; spectra of size / 2 + 1 interleaved complex bins, re, im, re,
+// im, ...) through the FFT library the engine is built with: FFTW (the default) or KissFFT
+// (VEXA_REF_FFT=kissfft, for an engine under permissive licences only; fft_backend.h). Plans
+// are made once per size for the whole process, under a lock (FFTW's planner is not
+// thread-safe), and kept; running a plan is thread-safe and, at the sizes
+// fft_size_is_fast() accepts, allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +13,8 @@ namespace halvo_ref {
 
 class RealFft {
  public:
-  // The transform of `size` real samples (size / 2 + 1 bins); null if FFTW cannot plan it.
+  // The transform of `size` real samples (size / 2 + 1 bins); null for an odd size or one the
+  // library cannot plan.
   static const RealFft* of_size(int size);
   ~RealFft();
 
@@ -26,11 +29,15 @@ class RealFft {
  private:
   RealFft() = default;
   int size_ = 0;
-  void* forward_ = nullptr;
-  void* inverse_ = nullptr;
+  void* plan_ = nullptr;
 };
 
-// Float arrays aligned as FFTW's SIMD code needs them, zeroed.
+// Whether the library transforms `size` at full speed and without allocating: the sizes a
+// block's convolution may use (FFTW: no prime factor above 7; KissFFT: size / 2 with none
+// above 5, beyond which its butterflies allocate scratch on every call).
+bool fft_size_is_fast(int size);
+
+// Float arrays aligned as the library's SIMD code needs them, zeroed.
 struct FftFree {
   void operator()(float* p) const;
 };

@@ -9,17 +9,9 @@
 namespace halvo_ref {
 namespace {
 
-// Whether n has no prime factor above 7 (sizes FFTW transforms fastest).
-bool smooth(int n) {
-  for (const int p : {2, 3, 5, 7}) {
-    while (n % p == 0) n /= p;
-  }
-  return n == 1;
-}
-
 size_t z(int n) { return static_cast<size_t>(n); }
 
-// Every array handed to FFTW starts at a multiple of this many floats (64 bytes), as its SIMD
+// Every array handed to the FFT starts at a multiple of this many floats (64 bytes), as its SIMD
 // code expects of arrays like the ones it was planned with; spectra are padded to it too,
 // which the spectral kernel's 8-float steps need.
 constexpr int kAlign = 16;
@@ -29,7 +21,7 @@ int padded(int n) { return (n + kAlign - 1) / kAlign * kAlign; }
 
 int PartitionedConvolver::partition_for(int block) {
   for (int p = std::min(block, kMaxPartition); p >= kMinPartition; --p) {
-    if (block % p == 0 && smooth(p)) return p;
+    if (block % p == 0 && fft_size_is_fast(2 * p)) return p;
   }
   return kFallbackPartition;
 }

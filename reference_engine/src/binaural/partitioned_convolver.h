@@ -25,7 +25,7 @@ class PartitionedFilters {
   struct Route {
     int input = 0, output = 0;
   };
-  // Reads the taps; throws std::bad_alloc (or std::runtime_error if FFTW cannot plan).
+  // Reads the taps; throws std::bad_alloc (or std::runtime_error if the FFT cannot plan).
   PartitionedFilters(int partition, int filter_length,
                      const std::vector<ConvolutionFilter>& filters);
 
