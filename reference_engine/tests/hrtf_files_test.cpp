@@ -1,7 +1,8 @@
 // The HRTF reader and the decoder's design on the sets users bring, each made small from the
 // system's KEMAR set: other rates and lengths (against libmysofa's own resampler), a set
-// padded with zeros, one measured on the horizontal plane only, files whose delays or lengths
-// would cost far more memory than they hold, and valid SOFA files of another convention.
+// padded with zeros, and valid SOFA files of another convention. (A horizontal-only set is
+// heard through the client in binaural/horizontal_set_test.cpp; crafted sets' memory is
+// measured in hrtf_memory_test.cpp.)
 #include <gtest/gtest.h>
 #include <mysofa.h>
 

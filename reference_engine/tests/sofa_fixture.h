@@ -1,6 +1,8 @@
 // Small SOFA files for the HRTF reader's tests, made from the system's KEMAR set: read with
 // libmysofa, changed in memory (shortened, padded, relabelled, a ring of directions kept, a
 // receiver added, another convention), and written as netCDF-4, the container SOFA files are.
+// Uncompressed: libmysofa 1.3 misreads the deflated chunks netCDF writes, so a fixture's file
+// is as large as its samples.
 #pragma once
 
 #include <functional>

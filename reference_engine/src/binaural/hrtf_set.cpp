@@ -96,22 +96,21 @@ bool load_hrtf_set(const std::string& path, HrtfSet* set, std::string* error) {
   const bool regular = fstat(probe, &status) == 0 && S_ISREG(status.st_mode);
   close(probe);
   if (!regular) return fail(error, "not a regular file");
+  // A valid SOFA file of another convention fails libmysofa's reader or its check with a
+  // generic code (and its reader leaks what it read of the file's attributes when it fails):
+  // the file's own attributes say what it is, before libmysofa reads it.
+  SofaLayout layout;
+  if (read_sofa_layout(path, &layout)) {
+    const std::string refusal = sofa_layout_refusal(layout);
+    if (!refusal.empty()) return fail(error, refusal);
+  }
   int code = MYSOFA_OK;
   std::unique_ptr<MYSOFA_HRTF, HrtfDeleter> hrtf(mysofa_load(path.c_str(), &code));
   // The same steps as mysofa_open: check, resample (our own, faster), normalise loudness,
   // cartesian positions.
   if (hrtf && code == MYSOFA_OK) code = mysofa_check(hrtf.get());
-  if (code == MYSOFA_OK && hrtf->R != 2) code = MYSOFA_INVALID_DIMENSIONS;
-  if (!hrtf || code != MYSOFA_OK) {
-    // A valid SOFA file of another convention fails libmysofa's reader or its check with a
-    // generic code: the file's own attributes say what it is.
-    SofaLayout layout;
-    if (read_sofa_layout(path, &layout)) {
-      const std::string refusal = sofa_layout_refusal(layout);
-      if (!refusal.empty()) return fail(error, refusal);
-    }
-    return fail(error, mysofa_reason(code));
-  }
+  if (!hrtf || code != MYSOFA_OK) return fail(error, mysofa_reason(code));
+  if (hrtf->R != 2) return fail(error, "not two receivers (ears)");
   if (hrtf->M < kMinDirections) return fail(error, "too few measured directions");
   if (hrtf->DataIR.elements != hrtf->M * 2 * hrtf->N)
     return fail(error, "inconsistent array sizes");
