@@ -4,11 +4,11 @@
 #include <cmath>
 #include <complex>
 
-#include "logging/engine_log.h"
 #include "fft.h"
 #include "halvo_reference.h"
 #include "hrtf_coverage.h"
 #include "least_squares.h"
+#include "logging/engine_log.h"
 
 namespace halvo_ref {
 namespace {
