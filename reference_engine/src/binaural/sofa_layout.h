@@ -1,6 +1,6 @@
-// What a SOFA file says it is, read from its own attributes and dimensions with netCDF (SOFA
-// files are netCDF-4): libmysofa reports a valid file of another convention only with a
-// generic code ("invalid format"), which tells the user nothing they can act on.
+// What a SOFA file says it is, read from its own attributes and dimensions with libhdf5 (SOFA
+// files are netCDF-4, which is HDF5): libmysofa reports a valid file of another convention only
+// with a generic code ("invalid format"), which tells the user nothing they can act on.
 #pragma once
 
 #include <string>
@@ -13,7 +13,7 @@ struct SofaLayout {
   long receivers = -1;      // the size of dimension R (-1: none)
 };
 
-// False if netCDF cannot read the file or it carries no SOFAConventions attribute.
+// False if the file is not HDF5 or carries no SOFAConventions attribute.
 bool read_sofa_layout(const std::string& path, SofaLayout* layout);
 
 // Why the engine cannot render a set of this layout, naming what it is and what the engine
