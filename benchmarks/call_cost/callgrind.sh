@@ -11,7 +11,7 @@ build=${1:?usage: callgrind.sh <build dir> [calls]}
 calls=${2:-100000}
 driver=$build/benchmarks/call_cost/callgrind_driver
 families=(update play_sound set_sound_volume set_sound_object_position get_soundfield_rotation
-          set_head_rotation set_room_properties preload_soundfile)
+          set_head_rotation set_room_properties preload_soundfile create_sound_object)
 capture=${CAPTURE_LIBRARY:-$build/capture/libhalvo_capture.so}
 [ -e "$capture" ] || capture=
 work=$(mktemp -d)

@@ -46,6 +46,12 @@ inline constexpr Family kFamilies[] = {
     {"preload_soundfile",
      [](vexa_audio_context_* c) { return vexa_audio_preload_soundfile(c, "a.wav"); },
      [](HalvoWorldClient* w) { return w->preloadSoundfile("a.wav"); }},
+    // A name in a folder, longer than one of the capture's 16-byte blocks.
+    {"create_sound_object",
+     [](vexa_audio_context_* c) {
+       return vexa_audio_create_sound_object(c, "sounds/forest_birds.wav");
+     },
+     [](HalvoWorldClient* w) { return w->createSoundObject("sounds/forest_birds.wav"); }},
 };
 
 inline constexpr int kFamilyCount = sizeof(kFamilies) / sizeof(kFamilies[0]);

@@ -12,7 +12,7 @@ constexpr uint32_t kNoSound = 0xffffffff;
 
 uint32_t string_words(Kind kind, uint32_t marker) {
   if (kind == Kind::kString) return bytes_words(kMaxStringBytes);
-  return marker == 0 ? 1 : bytes_words((marker - 1) >> 1);
+  return marker == 0 ? 1 : name_field_words((marker - 1) >> 1);
 }
 
 void put_bytes(const uint8_t* bytes, size_t size, std::string* out) {

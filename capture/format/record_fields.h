@@ -15,7 +15,8 @@ enum class Field : uint8_t {
   kFloat,    // 1 word: a float's bits
   kPointer,  // 2 words: a pointer's bits, low word first
   kContext,  // 2 words: a context pointer's bits
-  kBytes,    // 1 word (0: NULL, else (length << 1 | cut) + 1), then the bytes in words
+  kBytes,    // 1 word (0: NULL, else (length << 1 | cut) + 1), then the bytes in words (a
+             // name's in whole blocks: name_field_words)
 };
 
 // Names longer than this are recorded cut to it, and flagged as cut.
@@ -106,5 +107,16 @@ inline constexpr uint32_t raw_tag(uint32_t header) { return (header >> 16) & 0xf
 inline constexpr uint32_t raw_flags(uint32_t header) { return header >> 24; }
 
 inline constexpr uint32_t bytes_words(uint32_t length) { return 1 + (length + 3) / 4; }
+
+// A name's bytes in the capture's buffer fill whole 16-byte blocks (4 words each), two at the
+// least and with room for at least one byte after the name, so that a short name goes in with
+// two 16-byte stores of the blocks at its start (forward.h). The bytes after the name's end are
+// not the field's (a short name's are whatever followed it in its page): the writer takes only
+// the name's own. Only the buffer is laid out so; the file holds the name's bytes.
+inline constexpr uint32_t kNameBlockBytes = 16;
+inline constexpr uint32_t name_field_words(uint32_t length) {
+  const uint32_t blocks = length / kNameBlockBytes + 1;
+  return 1 + (blocks < 2 ? 2 : blocks) * (kNameBlockBytes / 4);
+}
 
 }  // namespace halvo_capture

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "recorder.h"
 #include "ticks.h"
 
@@ -28,24 +32,90 @@ inline void pointer(uint32_t*& w, const void* p) {
   word64(w, static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)));
   w += 2;
 }
-inline void name(uint32_t*& w, const char* s, uint32_t length) {
-  if (s == nullptr) {
-    *w++ = 0;
-    return;
-  }
+
+// A name argument measured before its record is reserved (the general path: any name).
+struct NameField {
+  uint32_t marker = 0;  // the field's first word: 0 for NULL, else (length << 1 | cut) + 1
+  uint32_t length = 0;  // the bytes recorded (at most kMaxNameBytes)
+  uint32_t words = 1;   // the field's words in the buffer (name_field_words)
+};
+
+inline NameField measure_name(const char* s) {
+  NameField f;
+  if (s == nullptr) return f;
+  const size_t length = strnlen(s, kMaxNameBytes + 1);
   const uint32_t cut = length > kMaxNameBytes ? 1 : 0;
-  if (cut) length = kMaxNameBytes;
-  *w++ = (length << 1 | cut) + 1;
-  if (length > 0) {
-    w[(length - 1) / 4] = 0;  // the last word's unused bytes are zero
-    std::memcpy(w, s, length);
+  f.length = cut ? kMaxNameBytes : static_cast<uint32_t>(length);
+  f.marker = (f.length << 1 | cut) + 1;
+  f.words = name_field_words(f.length);
+  return f;
+}
+
+inline void name(uint32_t*& w, const char* s, const NameField& f) {
+  *w = f.marker;
+  if (s != nullptr) {
+    std::memcpy(w + 1, s, f.length);
   }
-  w += (length + 3) / 4;
+  w += f.words;
 }
-inline uint32_t name_length(const char* s) { return s == nullptr ? 0 : std::strlen(s); }
-inline uint32_t name_words(uint32_t length) {
-  return bytes_words(length > kMaxNameBytes ? kMaxNameBytes : length);
+
+// The fast path's names: shorter than two blocks, and read as two 16-byte loads at the name's
+// start, which may go past its end but only within the page it starts in (a mapped page is
+// readable to its end, so the loads cannot fault); a name near its page's end, longer, or NULL
+// takes the general path. A sanitizer would report the bytes past the end (an overflow, or a
+// race with whoever owns them), so a sanitized build takes the general path for every name.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define HALVO_CAPTURE_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define HALVO_CAPTURE_SANITIZED 1
+#endif
+#endif
+#if defined(__SSE2__) && !defined(HALVO_CAPTURE_SANITIZED)
+#define HALVO_CAPTURE_SHORT_NAMES 1
+
+struct ShortName {
+  __m128i low, high;  // the 32 bytes at the name's start
+  uint32_t marker;    // the field's first word
+};
+
+inline constexpr uintptr_t kPageBytes = 4096;  // the smallest page of x86-64
+inline constexpr uint32_t kShortNameBytes = 2 * kNameBlockBytes;
+
+inline __m128i block_at(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+
+// One test for both: s - 1 wraps to the top of a page for NULL (and for a page's first byte,
+// which then takes the general path too).
+inline bool short_name(const char* s, ShortName* n) {
+  if (((reinterpret_cast<uintptr_t>(s) - 1) & (kPageBytes - 1)) >= kPageBytes - kShortNameBytes) {
+    return false;
+  }
+  n->low = block_at(s);
+  n->high = block_at(s + kNameBlockBytes);
+  // Most names end in the first block: the second is looked at only when the first has no end.
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t ends = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(zero, n->low)));
+  if (ends == 0) {
+    ends = static_cast<uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(zero, n->high))) << 16;
+    if (ends == 0) return false;
+  }
+  n->marker = static_cast<uint32_t>(__builtin_ctzll(ends) << 1) + 1;
+  return true;
 }
+
+// Both blocks, whatever the length: name_field_words gives a short name two.
+inline void name(uint32_t*& w, const char*, const ShortName& n) {
+  w[0] = n.marker;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 1), n.low);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 1 + kNameBlockBytes / 4), n.high);
+  w += name_field_words(0);
+}
+#else
+struct ShortName {};
+inline bool short_name(const char*, ShortName*) { return false; }
+inline void name(uint32_t*&, const char*, const ShortName&) {}
+#endif
 
 // Inputs, written before the call.
 inline void input(uint32_t*& w, vexa_audio_context_* c) { pointer(w, c); }
@@ -99,22 +169,32 @@ inline void result(uint32_t*& w, vexa_audio_context_* c) { pointer(w, c); }
 inline void result(uint32_t*& w, const char* s) {
   uint32_t* const end = w + bytes_words(kMaxStringBytes);
   std::memset(w, 0, bytes_words(kMaxStringBytes) * 4);
-  if (s == nullptr) {
-    *w = 0;
-  } else {
-    name(w, s, static_cast<uint32_t>(strnlen(s, kMaxStringBytes)));
+  if (s != nullptr) {
+    const auto length = static_cast<uint32_t>(strnlen(s, kMaxStringBytes));
+    *w = (length << 1) + 1;
+    std::memcpy(w + 1, s, length);
   }
   w = end;
 }
 
-// The words a name argument adds, its length kept for writing it; nothing for other types.
-inline uint32_t name_words_of(const char* s, uint32_t* length) {
-  *length = name_length(s);
-  return name_words(*length);
+// The words a name argument adds, measured for writing it; nothing for other types.
+inline uint32_t name_words_of(const char* s, NameField* field) {
+  *field = measure_name(s);
+  return field->words;
 }
 template <typename T>
-inline uint32_t name_words_of(T, uint32_t*) {
+inline uint32_t name_words_of(T, NameField*) {
   return 0;
+}
+// Whether a name argument is short (loaded into *name); true for other types.
+inline bool short_name_of(const char* s, ShortName* name) { return short_name(s, name); }
+template <typename T>
+inline bool short_name_of(T, ShortName*) {
+  return true;
+}
+template <typename T>
+constexpr uint32_t short_name_words() {
+  return std::is_same_v<T, const char*> ? name_field_words(0) : 0;
 }
 
 // Words of the fields of one argument (inputs and outputs), fixed by its type; names add theirs.
@@ -166,14 +246,15 @@ struct Identity {
 
 // Writes the inputs into a reserved record, makes the call, writes what it returned and wrote
 // back, and publishes the record.
-template <int Id, typename R, typename... Args>
+// A name argument is written from name, as measured (put::NameField) or loaded (put::ShortName).
+template <int Id, typename R, typename... Args, typename Name>
 [[gnu::always_inline]] inline R record_call(R (*real)(Args...), uint32_t* record, uint32_t* w,
-                                            uint32_t header, [[maybe_unused]] uint32_t name_length,
+                                            uint32_t header, [[maybe_unused]] const Name& name,
                                             typename Identity<Args>::Type... args) {
   (
       [&] {
         if constexpr (std::is_same_v<Args, const char*>) {
-          put::name(w, args, name_length);
+          put::name(w, args, name);
         } else {
           put::input(w, args);
         }
@@ -205,14 +286,28 @@ template <int Id, typename R, typename... Args>
   if (__atomic_load_n(&g_recorder.real[0], __ATOMIC_ACQUIRE) == nullptr) resolve_client();
   const auto real = reinterpret_cast<Real>(__atomic_load_n(&g_recorder.real[Id], __ATOMIC_ACQUIRE));
   if (!g_recorder.recording.load(std::memory_order_relaxed)) return real(args...);
-  uint32_t name_length = 0;
-  uint32_t words = call_words<R, Args...>() + (put::name_words_of(args, &name_length) + ... + 0);
+  put::NameField name;
+  uint32_t words = call_words<R, Args...>() + (put::name_words_of(args, &name) + ... + 0);
   uint32_t flags = 0;
   uint32_t* w = nullptr;
   uint32_t* record = begin_record_slow(Id, read_ticks(), &words, &flags, &w);
   if (record == nullptr) return real(args...);
-  return record_call<Id, R, Args...>(real, record, w, raw_header(words, Id, flags), name_length,
-                                     args...);
+  return record_call<Id, R, Args...>(real, record, w, raw_header(words, Id, flags), name, args...);
+}
+
+// The fast path of a call with a name that is not short (put::short_name): measured by the
+// general path, out of line.
+template <int Id, typename R, typename... Args>
+[[gnu::noinline]] R forward_measured(R (*real)(Args...), uint32_t thread,
+                                     typename Identity<Args>::Type... args) {
+  put::NameField name;
+  const uint32_t words = call_words<R, Args...>() + (put::name_words_of(args, &name) + ... + 0);
+  uint32_t* record;
+  if (!g_recorder.ring.reserve(words, &record)) return forward_slow<Id, R, Args...>(args...);
+  record[1] = thread;
+  put::word64(record + 2, read_ticks());
+  return record_call<Id, R, Args...>(real, record, record + kRawFixedWords,
+                                     raw_header(words, Id, 0), name, args...);
 }
 
 // Called as forward<id>(vexa_audio_pause, context) from the export itself: its own type gives
@@ -227,9 +322,11 @@ template <int Id, typename R, typename... Args>
   if (__builtin_expect(thread == 0 || !g_recorder.fast.load(std::memory_order_relaxed), 0)) {
     return forward_slow<Id, R, Args...>(args...);
   }
-  uint32_t name_length = 0;
-  const uint32_t words =
-      call_words<R, Args...>() + (put::name_words_of(args, &name_length) + ... + 0);
+  put::ShortName name;
+  if (!(put::short_name_of(args, &name) && ...)) {
+    return forward_measured<Id, R, Args...>(real, thread, args...);
+  }
+  constexpr uint32_t words = call_words<R, Args...>() + (put::short_name_words<Args>() + ... + 0);
   uint32_t* record;
   if (__builtin_expect(!g_recorder.ring.reserve(words, &record), 0)) {
     return forward_slow<Id, R, Args...>(args...);
@@ -237,7 +334,7 @@ template <int Id, typename R, typename... Args>
   record[1] = thread;
   put::word64(record + 2, read_ticks());
   return record_call<Id, R, Args...>(real, record, record + kRawFixedWords,
-                                     raw_header(words, Id, 0), name_length, args...);
+                                     raw_header(words, Id, 0), name, args...);
 }
 
 }  // namespace halvo_capture

@@ -18,7 +18,7 @@ namespace halvo_capture {
 class Ring {
  public:
   // Room for the largest record: its fixed words, a cut name and every other field.
-  static constexpr uint32_t kMaxRecordWords = 96 + bytes_words(kMaxNameBytes);
+  static constexpr uint32_t kMaxRecordWords = 96 + name_field_words(kMaxNameBytes);
 
   // capacity_words must be a power of two. False if the memory could not be had.
   bool allocate(uint32_t capacity_words);

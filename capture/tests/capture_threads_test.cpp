@@ -2,39 +2,25 @@
 // tools/checks/sanitizers.sh): each session runs in a child process, whose exit closes the
 // capture; the parent reads the file back. The capture library is linked ahead of the client,
 // as LD_PRELOAD would load it.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "capture_child.h"
 #include "capture_reader.h"
 #include "vexa_audio.h"
 
 namespace {
 
+using capture_test::in_child;
+using capture_test::scratch;
+
 constexpr int kThreads = 4;
 constexpr int kFrames = 150;
-
-// Runs body in a child process with the capture writing to path; the child's exit status.
-template <typename Body>
-int in_child(const std::string& path, const char* buffer_mb, Body body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    setenv("HALVO_CAPTURE", path.c_str(), 1);
-    setenv("HALVO_CAPTURE_BUFFER_MB", buffer_mb, 1);
-    setenv("HALVO_RENDER", "stereo", 1);
-    unsetenv("HALVO_OUTPUT_WAV");
-    std::exit(body() ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
 
 struct Counts {
   uint64_t calls = 0;
@@ -59,12 +45,6 @@ Counts read_back(const std::string& path) {
   c.normal = reader.ended_normally();
   c.frames = reader.frames();
   return c;
-}
-
-std::string scratch(const char* name) {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir != nullptr ? dir : "/tmp") + "/" + name + "-" + std::to_string(getpid()) +
-         ".hcap";
 }
 
 TEST(CaptureThreads, EveryCallOfContextsOnSeveralThreadsIsRecorded) {

@@ -49,7 +49,7 @@ std::vector<uint32_t> preload_call(uint64_t context, const std::string& name, bo
   } else {
     const auto length = static_cast<uint32_t>(std::min<size_t>(name.size(), kMaxNameBytes));
     raw.push_back((length << 1 | (name.size() > kMaxNameBytes ? 1 : 0)) + 1);
-    std::vector<uint32_t> words((length + 3) / 4, 0);
+    std::vector<uint32_t> words(name_field_words(length) - 1, 0);
     if (length > 0) std::memcpy(words.data(), name.data(), length);
     raw.insert(raw.end(), words.begin(), words.end());
   }

@@ -3,9 +3,9 @@
 # virtual call, counted by callgrind for each family, must stay within the budget below. The
 # budget is the figure measured with g++ at -O2 plus two instructions of slack.
 # The capture library (capture/) is held to its own budget: what recording adds to each call,
-# at most 60 instructions, except where a file name is copied (preload_soundfile: the name's
-# strlen and memcpy, measured plus slack). And the capture's size: a 10-minute session of 64
-# moving sources at 60 frames a second in at most 20 MB (benchmarks/capture/size_benchmark).
+# at most 60 instructions, a call that names a file included (a name of one 16-byte block and
+# one of two). And the capture's size: a 10-minute session of 64 moving sources at 60 frames a
+# second in at most 20 MB (benchmarks/capture/size_benchmark).
 # Both come from the host build (tools/build.sh), built already: nothing more is compiled here.
 set -euo pipefail
 source "$(dirname "$0")/../env.sh"
@@ -13,11 +13,11 @@ cost_build=$top/build-stress-cost
 declare -A budget=(
   [update]=17 [play_sound]=18 [set_sound_volume]=23 [set_sound_object_position]=18
   [get_soundfield_rotation]=39 [set_head_rotation]=16 [set_room_properties]=23
-  [preload_soundfile]=18)
+  [preload_soundfile]=18 [create_sound_object]=18)
 declare -A capture_budget=(
   [update]=60 [play_sound]=60 [set_sound_volume]=60 [set_sound_object_position]=60
   [get_soundfield_rotation]=60 [set_head_rotation]=60 [set_room_properties]=60
-  [preload_soundfile]=112)
+  [preload_soundfile]=60 [create_sound_object]=60)
 
 cmake -S "$top" -B "$cost_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=ON \
   -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_EXAMPLES=OFF -DVEXA_BUILD_BENCHMARKS=ON >/dev/null
