@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under the capture, then replayed, a run renders the same WAV as without it:
 #   - the orbit demo, binaurally and panned: the captured run's WAV and log lines are the direct
-#     run's (the capture adds only its own line), and the replay's WAV is byte for byte the same;
+#     run's (the capture adds only its own line; the engine names none of the capture's
+#     variables), and the replay's WAV is byte for byte the same;
 #   - a scene of every export and every kind of source on two threads with two contexts: both
 #     WAVs replay byte for byte, and no replayed call differs from the recorded one;
 #   - a capture cut short replays to its last whole frame and says where it ends;
@@ -18,18 +19,28 @@ fail() { echo "capture_round_trip: $*" >&2; exit 1; }
 # The log lines without their time, process and thread columns, and without the capture's own.
 lines() { grep -v '^Halvo:Capture ' "$1" | sed -E 's/^(Halvo:[A-Za-z_]+ [A-Z]) [0-9-]+ [0-9:.]+ +[0-9]+ +[0-9]+ /\1 /'; }
 
+# The variables the capture library reads, from its strings: those set below, and those the
+# reference engine knows as the capture's (reference_engine/src/settings/settings.cpp).
+read_by_capture=$(grep -ao 'HALVO_[A-Z_]*' "$capture" | sort -u | tr '\n' ' ')
+[ "$read_by_capture" = "HALVO_CAPTURE HALVO_CAPTURE_BUFFER_MB HALVO_CAPTURE_SYNC " ] ||
+  fail "the capture reads $read_by_capture: name each new one here and in the engine's settings"
+
 for render in binaural stereo; do
   out=$work/demo-$render.wav
-  # The direct run has the same environment, without the library: the demo lists the variables
-  # it finds and the engine names those it does not know, HALVO_CAPTURE among them.
-  HALVO_CAPTURE=$work/demo-$render.hcap \
+  # Every variable of the capture's (the defaults, as values), on both runs: the demo lists each
+  # HALVO_* variable it finds, so the direct run has the same environment, without the library.
+  # The engine knows them as the capture's and names none of them.
+  vars=(HALVO_CAPTURE="$work/demo-$render.hcap" HALVO_CAPTURE_SYNC=0 HALVO_CAPTURE_BUFFER_MB=4)
+  env "${vars[@]}" \
     "$demo" --render "$render" --assets "$assets" --out "$out" --no-plot >"$work/direct-$render.log" 2>&1
   mv "$out" "$work/direct-$render.wav"
-  LD_PRELOAD=$capture HALVO_CAPTURE=$work/demo-$render.hcap \
+  env LD_PRELOAD="$capture" "${vars[@]}" \
     "$demo" --render "$render" --assets "$assets" --out "$out" --no-plot >"$work/captured-$render.log" 2>&1
   cmp "$work/direct-$render.wav" "$out" || fail "$render: the captured run's WAV differs"
   diff <(lines "$work/direct-$render.log") <(lines "$work/captured-$render.log") ||
     fail "$render: the captured run's output differs (above)"
+  ! grep 'not a setting of this engine' "$work/captured-$render.log" ||
+    fail "$render: the engine names a variable of the capture's (above)"
   grep -q '^Halvo:Capture .*recording every call to' "$work/captured-$render.log" ||
     fail "$render: the capture did not say it records"
   "$replay" "$work/demo-$render.hcap" --assets "$assets" --out "$work/replay-$render.wav" \

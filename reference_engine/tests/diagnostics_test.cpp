@@ -133,12 +133,18 @@ TEST(SettingsTest, EachValueIsTheOneTheEngineReads) {
 }
 
 // A HALVO_ variable the engine does not read (a misspelling, which would otherwise go
-// unnoticed) is named in one warning, at the first init that finds it, and ignored.
+// unnoticed) is named in one warning, at the first init that finds it, and ignored. The capture
+// library's variables, which an app preloaded with it has, are not named: they are not the
+// engine's to read.
 class UnknownSettingTest : public AssetFolderTest {};
+
+constexpr const char* kCaptureVariables[] = {"HALVO_CAPTURE", "HALVO_CAPTURE_SYNC",
+                                             "HALVO_CAPTURE_BUFFER_MB"};
 
 TEST_F(UnknownSettingTest, IsNamedOnceAndIgnored) {
   setenv("HALVO_RENDERER", "stereo", 1);
   setenv("HALVO_OUTPUT_WAVE", "mix.wav", 1);
+  for (const char* name : kCaptureVariables) setenv(name, "1", 1);
   std::vector<std::string> logged;
   for (int i = 0; i < 2; ++i) {
     EngineLines lines;
@@ -149,11 +155,13 @@ TEST_F(UnknownSettingTest, IsNamedOnceAndIgnored) {
   }
   unsetenv("HALVO_RENDERER");
   unsetenv("HALVO_OUTPUT_WAVE");
+  for (const char* name : kCaptureVariables) unsetenv(name);
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].rfind("W init: HALVO_", 0), 0u) << logged[0];
   EXPECT_NE(logged[0].find("HALVO_RENDERER"), std::string::npos) << logged[0];
   EXPECT_NE(logged[0].find("HALVO_OUTPUT_WAVE"), std::string::npos) << logged[0];
   EXPECT_NE(logged[0].find("not a setting of this engine, ignored"), std::string::npos);
+  EXPECT_EQ(logged[0].find("HALVO_CAPTURE"), std::string::npos) << logged[0];
   EXPECT_FALSE(std::filesystem::exists("mix.wav"));
 }
 

@@ -54,13 +54,27 @@ static_assert(row_is(SettingId::kOutputWav, "HALVO_OUTPUT_WAV") &&
                   row_is(SettingId::kHrtf, "HALVO_HRTF"),
               "the table's rows are in SettingId's order");
 
+// The HALVO_* variables of the capture library, libhalvo_capture.so (capture/library/
+// session.cpp), which an app preloaded with it runs with: not settings of this engine (no rows
+// of the table, halvo-info does not list them), and not named among the unknown ones either.
+constexpr const char* kCaptureVariables[] = {"HALVO_CAPTURE", "HALVO_CAPTURE_SYNC",
+                                             "HALVO_CAPTURE_BUFFER_MB"};
+
 constexpr char kPrefix[] = "HALVO_";
 
-// Whether the environment entry "NAME=value" names a row of the table.
+// Whether the environment entry "NAME=value" names the variable name.
+bool names(const char* entry, const char* name) {
+  const size_t length = std::strlen(name);
+  return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+}
+
+// Whether the environment entry names a row of the table or a variable of the capture's.
 bool known(const char* entry) {
   for (const HalvoRefSetting& row : kSettings) {
-    const size_t length = std::strlen(row.name);
-    if (std::strncmp(entry, row.name, length) == 0 && entry[length] == '=') return true;
+    if (names(entry, row.name)) return true;
+  }
+  for (const char* name : kCaptureVariables) {
+    if (names(entry, name)) return true;
   }
   return false;
 }

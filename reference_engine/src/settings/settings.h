@@ -27,7 +27,8 @@ struct Settings {
   // The texts are the environment's own, valid while it is not changed.
   const char* value[kSettingCount] = {};
   // The HALVO_* variables of the environment that are no setting of this engine (a misspelled
-  // HALVO_RENDERER, say): their "NAME=value" entries, the first kMaxUnknown of them.
+  // HALVO_RENDERER, say) nor the capture library's: their "NAME=value" entries, the first
+  // kMaxUnknown of them.
   static constexpr int kMaxUnknown = 8;
   const char* unknown[kMaxUnknown] = {};
   int unknown_count = 0;
