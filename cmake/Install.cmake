@@ -1,8 +1,11 @@
-# cmake --install: two components, each usable on its own.
+# cmake --install: three components, each usable on its own.
 #   halvo_client     the header, libhalvo_client.so, the CMake package (vexa_audio::halvo_client)
 #                    and vexa_audio.pc. Always.
 #   halvo_reference  the host reference engine: libhalvo.so beside the client, halvo_reference.h,
-#                    vexa_audio::halvo_reference and halvo_reference.pc. Host builds only.
+#                    vexa_audio::halvo_reference and halvo_reference.pc; and the programs that
+#                    run on it, halvo-info and halvo-replay. Host builds only.
+#   halvo_capture    libhalvo_capture.so beside the client, to be preloaded ahead of it (with
+#                    VEXA_BUILD_CAPTURE).
 # The client loads the libhalvo.so that sits beside it (its run path on a host, the APK's library
 # folder on a device), so installing both is all a host program needs, and a device build never
 # carries the host engine.
@@ -62,4 +65,24 @@ if(TARGET halvo_reference)
     ${PROJECT_BINARY_DIR}/halvo_reference.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/halvo_reference.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT halvo_reference)
+endif()
+
+# vexa_install_program(<target> <component>): a program of this tree that calls the client, into
+# <prefix>/bin. Its build run path names the build tree's engine; the installed copy's names the
+# prefix's lib/ (where the client and the engine sit) and liblog's folder, so it runs against
+# the engine installed beside it, wherever the prefix is.
+function(vexa_install_program target component)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  get_filename_component(liblog_dir ${VEXA_LIBLOG_LIBRARY} DIRECTORY)
+  install(CODE "file(RPATH_SET FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\"
+    NEW_RPATH \"\$ORIGIN/../${CMAKE_INSTALL_LIBDIR}:${liblog_dir}\")" COMPONENT ${component})
+endfunction()
+
+# The capture keeps its run path to liblog's folder (capture/CMakeLists.txt); it finds the
+# client it is preloaded ahead of, or the one beside it.
+if(TARGET halvo_capture)
+  install(TARGETS halvo_capture LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT halvo_capture)
+endif()
+if(TARGET halvo_replay)
+  vexa_install_program(halvo_replay halvo_reference)
 endif()

@@ -4,9 +4,11 @@
 # and runs them, then moves the prefix and does it again. Nothing may come from the build or
 # source tree: no LD_LIBRARY_PATH, no
 # -rpath-link, no JAVA_HOME (the package finds the JDK itself), and no run path into the trees.
-# Usage: run_consumer.sh <build dir> <C compiler> <C++ compiler>
+# With the capture built (a fourth argument "capture"), the installed halvo-replay runs too, and
+# reads a capture that the installed capture library made of an installed consumer.
+# Usage: run_consumer.sh <build dir> <C compiler> <C++ compiler> [capture]
 set -euo pipefail
-build=$(cd "$1" && pwd) cc=$2 cxx=$3
+build=$(cd "$1" && pwd) cc=$2 cxx=$3 with_capture=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source_top=$(cd "$here/../.." && pwd)
 source "$here/consumer_checks.sh"
@@ -17,8 +19,10 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vexa-consumer.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+programs=(bin/halvo-info)
+[ "$with_capture" = capture ] && programs+=(bin/halvo-replay)
 for file in lib/libhalvo_client.so lib/libhalvo.so include/vexa_audio.h include/halvo_reference.h \
-  bin/halvo-info; do
+  "${programs[@]}" ${with_capture:+lib/libhalvo_capture.so}; do
   [ -e "$prefix/$file" ] || fail "the install has no $file"
 done
 
@@ -26,7 +30,7 @@ done
 if grep -rlF -e "$source_top" -e "$build" "$prefix"/lib*/cmake "$prefix"/lib*/pkgconfig; then
   fail "the installed package names build or source paths (files above)"
 fi
-for library in "$prefix"/lib/*.so "$prefix/bin/halvo-info"; do
+for library in "$prefix"/lib/*.so "${programs[@]/#/$prefix/}"; do
   expect_no_paths_into "$library" "$source_top" "$build"
 done
 
@@ -64,6 +68,28 @@ build_and_run_consumers() {
 }
 build_and_run_consumers "$prefix" installed
 
+# expect_installed_replay <prefix> <program>: the installed halvo-replay loads the client and
+# the engine installed beside it, and summarises what the installed capture library, preloaded,
+# recorded of <program> (a consumer built against the prefix).
+expect_installed_replay() {
+  local from=$1 program=$2 capture=$work/run/consumer.hcap summary
+  expect_loaded_from "$from/bin/halvo-replay" libhalvo_client.so "$from/lib"
+  expect_loaded_from "$from/bin/halvo-replay" libhalvo.so "$from/lib"
+  env -u LD_LIBRARY_PATH "$from/bin/halvo-replay" --help | grep -q -- '--summary' ||
+    fail "the installed halvo-replay --help fails or does not name --summary"
+  rm -f "$capture"
+  (cd "$work/run" && env -u LD_LIBRARY_PATH LD_PRELOAD="$from/lib/libhalvo_capture.so" \
+    HALVO_CAPTURE="$capture" "$program" >"$work/captured-consumer.log" 2>&1) ||
+    { cat "$work/captured-consumer.log" >&2; fail "$program fails under the installed capture library"; }
+  summary=$(env -u LD_LIBRARY_PATH "$from/bin/halvo-replay" "$capture" --summary) ||
+    fail "the installed halvo-replay cannot read $capture"
+  for expected in 'vexa_audio_preload_soundfile' 'file "no_such_sound.wav"' \
+    'the capture ends normally'; do
+    grep -qF "$expected" <<<"$summary" || fail "the summary lacks '$expected':"$'\n'"$summary"
+  done
+}
+[ "$with_capture" = capture ] && expect_installed_replay "$prefix" "$work/installed-cmake/c_consumer"
+
 # A prefix moved elsewhere serves new builds: the CMake package and the .pc files find it from
 # their own place. (A program built before the move keeps its run path to the old place.)
 moved=$work/moved-prefix
@@ -73,13 +99,15 @@ if grep -rlF "$prefix" "$moved"/lib*/cmake "$moved"/lib*/pkgconfig; then
 fi
 build_and_run_consumers "$moved" moved
 expect_installed_halvo_info "$moved"
+[ "$with_capture" = capture ] && expect_installed_replay "$moved" "$work/moved-cmake/c_consumer"
 
 # The client component alone, as a device build installs it, carries no engine and offers none.
-# (halvo-info belongs to the reference engine's component.)
+# (halvo-info and halvo-replay belong to the reference engine's component, the capture library
+# to its own.)
 client_prefix=$work/client-prefix
 cmake --install "$build" --prefix "$client_prefix" --component halvo_client >"$work/install-client.log"
 for file in lib/libhalvo.so include/halvo_reference.h lib/pkgconfig/halvo_reference.pc \
-  bin/halvo-info; do
+  bin/halvo-info bin/halvo-replay lib/libhalvo_capture.so; do
   [ ! -e "$client_prefix/$file" ] || fail "the halvo_client component installs $file"
 done
 engine_links=$(cat "$client_prefix"/lib*/cmake/vexa_audio/* "$client_prefix"/lib*/pkgconfig/* |
