@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "binaural/decoder_design.h"
 #include "scene/source.h"
 #include "scene/spatial.h"
 
@@ -55,6 +56,12 @@ class SourceStage {
   // The gains `source` is heard with in this block.
   virtual SourceGains gains(const Source& source, const SourceGeometry& geometry) const = 0;
   virtual void render_span(const SourceSpan& span) = 0;
+  // The block's third-order ambisonic bus on world axes (kAmbisonicChannels planar channels of
+  // the block's length), where the room adds its reflections and late field before
+  // finish_block() decodes it; null for a stage without one (the room then adds to the mix).
+  virtual float* room_bus() { return nullptr; }
+  // The binaural decoder's filters the bus is decoded with, or null.
+  virtual const DecoderFilters* decoder_filters() const { return nullptr; }
   // Adds what the block's spans left pending to the mix.
   virtual void finish_block() = 0;
   // Forgets past blocks (after a pause, or a block that was not finite).
