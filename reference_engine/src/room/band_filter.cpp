@@ -111,9 +111,8 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
   for (int b = 0; b < kBandCount; ++b) {
     target[b] = std::isfinite(wanted.v[b]) ? std::max(wanted.v[b], kFloorDb) : kFloorDb;
   }
-  // The gain fixes band 0 (the shelves barely reach it); the steps the differences from it,
-  // found by Newton's method on the measured response (the shelves overlap, and their shape
-  // changes with their gain).
+  // The steps give the other bands relative to band 0, found by Newton's method on the
+  // measured response (the shelves overlap, and their shape changes with their gain).
   const auto differences = [&](const double steps[kSteps], double out[kSteps]) {
     Biquad shelves[kSections];
     for (int k = 0; k < kSteps; ++k) high_shelf(order, kBandEdges[k], steps[k], shelves + per_shelf * k);
@@ -172,7 +171,11 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
   for (int k = 0; k < kSteps; ++k) high_shelf(order, kBandEdges[k], steps[k], design.shelves + per_shelf * k);
   double shelves_at_0 = 0;
   for (const Biquad& q : design.shelves) shelves_at_0 += biquad_db(q, kBandCentres[0]);
-  design.gain = static_cast<float>(std::pow(10.0, (target[0] - shelves_at_0) / 20.0));
+  // The gain puts band 0 on its target; it is also the response at 0 Hz (the high shelves
+  // leave that), which for a decay filter in a loop must stay a loss: never above half of
+  // band 0's.
+  const double gain_db = std::min(target[0] - shelves_at_0, target[0] < 0 ? target[0] / 2 : target[0]);
+  design.gain = static_cast<float>(std::pow(10.0, gain_db / 20.0));
   return design;
 }
 

@@ -48,7 +48,12 @@ inline void run_late_network(LateNetwork& n, const LateBlock& block) {
   constexpr int kMask = kRing - 1;
   float* lines = n.lines.data();
   for (int k = 0; k < block.count; ++k) {
-    float in = block.input[k];
+    // y = x - x' + r y', r = 1 - 2 pi 20 Hz / fs.
+    constexpr float kDcPole = 1.0f - 2.0f * 3.14159265f * 20.0f / 48000.0f;
+    const float raw = block.input[k];
+    float in = raw - n.dc_in + kDcPole * n.dc_out;
+    n.dc_in = raw;
+    n.dc_out = std::fabs(in) < kSilent ? 0.0f : in;
     tick_filters(n.input_filter, &in);
     n.onset[static_cast<size_t>(n.onset_index)] = in;
     int read = n.onset_index - n.onset_samples;

@@ -84,7 +84,7 @@ void LateReverb::configure(const RoomModel& room) {
     silent_ = silent_ && room.late_share.v[b] <= 0;
     share_db.v[b] = 10.0 * std::log10(std::max(room.late_share.v[b] / std::max(mid, 1e-30), 1e-30));
   }
-  network_.input_filter.set(0, design_band_filter(share_db, 2));
+  network_.input_filter.set(0, design_band_filter(share_db));
   network_.onset_samples = std::clamp(
       static_cast<int>(std::lround(room.late_onset_seconds * HALVO_REF_SAMPLE_RATE)), 0,
       kMaxOnsetSamples - 1);
@@ -97,6 +97,7 @@ void LateReverb::clear() {
   std::fill(network_.onset.begin(), network_.onset.end(), 0.0f);
   network_.decay.clear();
   network_.input_filter.clear();
+  network_.dc_in = network_.dc_out = 0;
   quiet_samples_ = 0;
 }
 
@@ -106,12 +107,15 @@ void LateReverb::process(const float* input, int count, float gain, float* bus, 
   for (int i = 0; i < kLines; ++i) {
     weight[i] = gain / std::sqrt(2.0f * static_cast<float>(ambisonic_order(i)) + 1.0f);
   }
-  // Two orthogonal rows of the Hadamard matrix, ±1 / sqrt(2N).
+  // Stereo: A and B, two orthogonal rows of the Hadamard matrix (±1 / sqrt(2N)), are
+  // uncorrelated but not always equally loud (the lines are not independent); left = (A + B)
+  // / sqrt 2 and right = (A - B) / sqrt 2 are, and stay nearly uncorrelated.
   float to_left[kLines], to_right[kLines];
   for (int i = 0; i < kLines; ++i) {
-    const float scale = gain / std::sqrt(2.0f * kLines);
-    to_left[i] = (i & 1) ? -scale : scale;
-    to_right[i] = (i & 2) ? -scale : scale;
+    const float scale = gain / std::sqrt(2.0f * kLines) / std::sqrt(2.0f);
+    const float a = (i & 1) ? -scale : scale, b = (i & 2) ? -scale : scale;
+    to_left[i] = a + b;
+    to_right[i] = a - b;
   }
   // A network that has had no input for longer than its onset and its longest line holds
   // only what decays through it; once that has been flushed to exact zeros (late_network_loop.h)

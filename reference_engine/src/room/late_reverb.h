@@ -11,7 +11,7 @@
 // N T fs / (13.82 d_mean) in all, 1/N of it through each line (delays in samples). The output
 // is an isotropic diffuse field: binaurally, line i is ambisonic channel i of order l at
 // 1/sqrt(2l + 1) (SN3D), so its W channel, the pressure, carries 1/N of the energy; in stereo
-// two orthogonal ±1 sums of the lines at 1/sqrt(2N) each carry half of that.
+// the sum and difference of two orthogonal ±1 sums of the lines each carry half of that.
 #pragma once
 
 #include <vector>
@@ -32,9 +32,12 @@ struct LateNetwork {
   int length[kLines] = {};   // each line's delay: read `length` samples behind the write
   int write = 0;             // the rings' common write position
   BandFilterLanes<kLines> decay;
-  BandFilterLanes<1, kBandCount - 1> input_filter;  // second-order shelves: a smooth share
+  BandFilterLanes<1> input_filter;
   std::vector<float> onset;  // the onset delay, a ring of kMaxOnsetSamples
   int onset_samples = 0, onset_index = 0;
+  // A first-order high-pass at 20 Hz before the network: at 0 Hz every line's delay is in
+  // phase at once, and the network's modes there would stand far above its others.
+  float dc_in = 0, dc_out = 0;
   // Whether every line and filter state is exactly zero.
   bool rung_out() const;
 };
