@@ -88,6 +88,59 @@ void EarlyReflections::begin_block(int count) {
   }
 }
 
+namespace {
+
+// history read at a delay that moves linearly from `from` (before sample 0) to `to` (at sample
+// `ramp`, and held after), by linear interpolation. While the delay moves by less than a sample
+// per sample the read position's whole part steps by one each sample except where the fraction
+// wraps; between wraps both neighbours are contiguous in the history, so the samples are read in
+// runs that the compiler vectorises.
+void read_moving(const float* history, int base, float from, float to, int ramp, int count,
+                 float* out) {
+  constexpr int kMask = kHistorySamples - 1;
+  const double step = (double(to) - from) / ramp;  // delay change per sample
+  int k = 0;
+  const int moving = std::min(ramp, count);
+  while (k < moving) {
+    // Position of sample k in the ring (kept positive), its whole part and fraction.
+    const double position = base + k + kHistorySamples - (from + step * (k + 1));
+    const double floor_position = std::floor(position);
+    const int whole = static_cast<int>(floor_position);
+    const double fraction = position - floor_position;
+    // The run lasts while the fraction stays in [0, 1): it moves by -step per sample.
+    int run = moving - k;
+    if (step > 0) {
+      run = std::min(run, static_cast<int>(fraction / step) + 1);
+    } else if (step < 0) {
+      run = std::min(run, static_cast<int>((1.0 - fraction) / -step) + 1);
+    }
+    run = std::max(run, 1);
+    const int first = whole & kMask;
+    if (first + run + 1 < kHistorySamples) {
+      const float* __restrict x = history + first;
+      const float f0 = static_cast<float>(fraction), df = static_cast<float>(-step);
+      for (int j = 0; j < run; ++j) {
+        const float f = std::min(std::max(f0 + df * static_cast<float>(j), 0.0f), 1.0f);
+        out[k + j] = x[j] + f * (x[j + 1] - x[j]);
+      }
+    } else {  // the run wraps around the ring: sample by sample
+      for (int j = 0; j < run; ++j) {
+        const double p = base + k + j + kHistorySamples - (from + step * (k + j + 1));
+        const double fp = std::floor(p);
+        const int w = static_cast<int>(fp);
+        const float f = static_cast<float>(p - fp);
+        const float x0 = history[w & kMask], x1 = history[(w + 1) & kMask];
+        out[k + j] = x0 + f * (x1 - x0);
+      }
+    }
+    k += run;
+  }
+  // After the ramp the delay holds at `to`, a whole number of samples.
+  for (; k < count; ++k) out[k] = history[(base + k + kHistorySamples - static_cast<int>(to)) & kMask];
+}
+
+}  // namespace
+
 void EarlyReflections::add_taps(const float* history, int base, const ReflectionTap* from,
                                 const ReflectionTap* to, const ImageSource* images, int ramp,
                                 int count) {
@@ -123,22 +176,7 @@ void EarlyReflections::add_taps(const float* history, int base, const Reflection
           ++used;
         }
       } else {
-        const float delay_step = (b.delay - a.delay) * inverse_ramp;
-        for (int k = 0; k < count; ++k) {
-          const float delay =
-              k < ramp ? a.delay + delay_step * static_cast<float>(k + 1) : b.delay;
-          const float position = static_cast<float>(base + k + kHistorySamples) - delay;
-          // Four-point (third-order) Lagrange interpolation: linear interpolation's error,
-          // modulated as the fraction sweeps, would spread a tone's energy to high
-          // frequencies about 50 dB down; this one's is some 40 dB lower.
-          const int whole = static_cast<int>(position);
-          const float f = position - static_cast<float>(whole);
-          const float xm = history[(whole - 1) & kMask], x0 = history[whole & kMask];
-          const float x1 = history[(whole + 1) & kMask], x2 = history[(whole + 2) & kMask];
-          const float fm1 = f - 1.0f, fm2 = f - 2.0f, fp1 = f + 1.0f;
-          delayed[k] = -f * fm1 * fm2 / 6.0f * xm + fp1 * fm1 * fm2 / 2.0f * x0 -
-                       fp1 * f * fm2 / 2.0f * x1 + fp1 * f * fm1 / 6.0f * x2;
-        }
+        read_moving(history, base, a.delay, b.delay, ramp, count, delayed);
         job.in = delayed;
         ++used;
       }
