@@ -12,8 +12,9 @@ Position source_position(int i, int n) {
 }
 
 Position moving_source_position(int i, int n, int update) {
-  const double bearing = 2.0 * 3.14159265358979 *
-                         (static_cast<double>(i) / n + update / (kOrbitSeconds * kUpdatesPerSecond));
+  const double bearing =
+      2.0 * 3.14159265358979 *
+      (static_cast<double>(i) / n + update / (kOrbitSeconds * kUpdatesPerSecond));
   return {static_cast<float>(kCircleRadius * std::sin(bearing)), 0.0f,
           static_cast<float>(-kCircleRadius * std::cos(bearing))};
 }

@@ -7,13 +7,11 @@
 //   binaural  AmbisonicEncoder  objects and soundfields encoded into a third-order bus, which
 //                               the binaural decoder turns with the head and decodes to the ears
 //
-// Sound channels are head-locked in both (render/channel_mix.h). Per-source processing that
-// hears an object's own signal from where it is (early reflections: delayed taps of the span,
-// each from its own direction) belongs in render_span(), which has the span's samples, the
-// source's id (to keep state per source) and its geometry, and may add to the mix or, in the
-// ambisonic stage, to the bus; what such a stage needs once per block goes in begin_block().
-// Nothing here allocates once the stage is built: state kept per source (a delay line) is
-// sized when the stage is built or when a source is created, never in render_span().
+// Sound channels are head-locked in both (render/channel_mix.h). The room (room/) hears every
+// sound object's own signal too: the world client feeds each object's history as it hands the
+// stage its spans, and the room adds the objects' reflections and the late field to the
+// stage's room_bus() (the ambisonic stage's bus, before finish_block() decodes it) or, for a
+// stage without one, to the mix. Nothing here allocates once the stage is built.
 #pragma once
 
 #include <cstdint>

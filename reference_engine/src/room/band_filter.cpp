@@ -69,8 +69,7 @@ void high_shelf(int order, double hz, double gain_db, Biquad* out) {
 }
 
 double biquad_db(const Biquad& q, double hz) {
-  const std::complex<double> z1 =
-      std::polar(1.0, -2.0 * M_PI * hz / HALVO_REF_SAMPLE_RATE);
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / HALVO_REF_SAMPLE_RATE);
   const std::complex<double> num = double(q.b0) + double(q.b1) * z1 + double(q.b2) * z1 * z1;
   const std::complex<double> den = 1.0 + double(q.a1) * z1 + double(q.a2) * z1 * z1;
   return 20.0 * std::log10(std::abs(num) / std::abs(den));
@@ -115,7 +114,8 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
   // measured response (the shelves overlap, and their shape changes with their gain).
   const auto differences = [&](const double steps[kSteps], double out[kSteps]) {
     Biquad shelves[kSections];
-    for (int k = 0; k < kSteps; ++k) high_shelf(order, kBandEdges[k], steps[k], shelves + per_shelf * k);
+    for (int k = 0; k < kSteps; ++k)
+      high_shelf(order, kBandEdges[k], steps[k], shelves + per_shelf * k);
     double at[kBandCount] = {};
     for (int b = 0; b < kBandCount; ++b) {
       for (const Biquad& q : shelves) at[b] += biquad_db(q, kBandCentres[b]);
@@ -156,7 +156,8 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
     bool improved = false;
     for (double scale = 1.0; scale > 1e-2 && !improved; scale /= 2) {
       double trial[kSteps], trial_error[kSteps];
-      for (int k = 0; k < kSteps; ++k) trial[k] = steps[k] + scale * std::clamp(move[k], -30.0, 30.0);
+      for (int k = 0; k < kSteps; ++k)
+        trial[k] = steps[k] + scale * std::clamp(move[k], -30.0, 30.0);
       const double trial_worst = worst_error(trial, trial_error);
       if (trial_worst < worst) {
         std::copy(trial, trial + kSteps, steps);
@@ -168,13 +169,15 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
     if (!improved) break;
   }
   BandFilterDesign design;
-  for (int k = 0; k < kSteps; ++k) high_shelf(order, kBandEdges[k], steps[k], design.shelves + per_shelf * k);
+  for (int k = 0; k < kSteps; ++k)
+    high_shelf(order, kBandEdges[k], steps[k], design.shelves + per_shelf * k);
   double shelves_at_0 = 0;
   for (const Biquad& q : design.shelves) shelves_at_0 += biquad_db(q, kBandCentres[0]);
   // The gain puts band 0 on its target; it is also the response at 0 Hz (the high shelves
   // leave that), which for a decay filter in a loop must stay a loss: never above half of
   // band 0's.
-  const double gain_db = std::min(target[0] - shelves_at_0, target[0] < 0 ? target[0] / 2 : target[0]);
+  const double gain_db =
+      std::min(target[0] - shelves_at_0, target[0] < 0 ? target[0] / 2 : target[0]);
   design.gain = static_cast<float>(std::pow(10.0, gain_db / 20.0));
   return design;
 }

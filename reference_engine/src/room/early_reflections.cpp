@@ -14,13 +14,18 @@ namespace {
 double class_path(const RoomModel& room, ReflectionClass reflection) {
   const double x = 2 * room.half_size[0], y = 2 * room.half_size[1], z = 2 * room.half_size[2];
   switch (reflection) {
-    case kWall: return (x + z) / 2;
+    case kWall:
+      return (x + z) / 2;
     case kCeiling:
-    case kFloor: return y;
-    case kWallWall: return x + z;
+    case kFloor:
+      return y;
+    case kWallWall:
+      return x + z;
     case kWallCeiling:
-    case kWallFloor: return (std::hypot(x, y) + std::hypot(z, y)) / 2;
-    default: return 2 * y;
+    case kWallFloor:
+      return (std::hypot(x, y) + std::hypot(z, y)) / 2;
+    default:
+      return 2 * y;
   }
 }
 
@@ -33,8 +38,9 @@ EarlyReflections::EarlyReflections(int max_block, bool binaural)
       sums_(static_cast<size_t>(max_block) * kLanes, 0.0f),
       delayed_(static_cast<size_t>(max_block) * kImageCount, 0.0f),
       kernel_(reflection_kernel()),
-      filter_kernel_(kReflectionFiltersAvx2 != nullptr && has_avx2_fma() ? kReflectionFiltersAvx2
-                                                                          : reflection_filters_plain) {}
+      filter_kernel_(kReflectionFiltersAvx2 != nullptr && has_avx2_fma()
+                         ? kReflectionFiltersAvx2
+                         : reflection_filters_plain) {}
 
 void reflection_filters_plain(ReflectionFilters& filters, const ReflectionOutput& out) {
   run_reflection_filters(filters, out);
@@ -54,13 +60,27 @@ void EarlyReflections::configure(const RoomModel& room, const BandValues& correc
                    fl = room.floor_reflection.v[b];
       double amplitude = 1;
       switch (reflection) {
-        case kWall: amplitude = w; break;
-        case kCeiling: amplitude = ce; break;
-        case kFloor: amplitude = fl; break;
-        case kWallWall: amplitude = w * w; break;
-        case kWallCeiling: amplitude = w * ce; break;
-        case kWallFloor: amplitude = w * fl; break;
-        default: amplitude = ce * fl; break;
+        case kWall:
+          amplitude = w;
+          break;
+        case kCeiling:
+          amplitude = ce;
+          break;
+        case kFloor:
+          amplitude = fl;
+          break;
+        case kWallWall:
+          amplitude = w * w;
+          break;
+        case kWallCeiling:
+          amplitude = w * ce;
+          break;
+        case kWallFloor:
+          amplitude = w * fl;
+          break;
+        default:
+          amplitude = ce * fl;
+          break;
       }
       audible = audible || amplitude > 0;
       const double air_db = -10.0 * std::log10(std::exp(1.0)) * room.air.v[b] *
@@ -136,7 +156,8 @@ void read_moving(const float* history, int base, float from, float to, int ramp,
     k += run;
   }
   // After the ramp the delay holds at `to`, a whole number of samples.
-  for (; k < count; ++k) out[k] = history[(base + k + kHistorySamples - static_cast<int>(to)) & kMask];
+  for (; k < count; ++k)
+    out[k] = history[(base + k + kHistorySamples - static_cast<int>(to)) & kMask];
 }
 
 }  // namespace
@@ -194,8 +215,7 @@ void EarlyReflections::add_taps(const float* history, int base, const Reflection
   }
 }
 
-void EarlyReflections::finish_block(float gain, float* bus, int stride, float* left,
-                                    float* right) {
+void EarlyReflections::finish_block(float gain, float* bus, int stride, float* left, float* right) {
   // Nothing fed and nothing ringing in the filters: the block adds nothing.
   if (!fed_ && settled_) return;
   ReflectionOutput out;

@@ -49,8 +49,8 @@ class EarlyReflections {
   bool audible(ReflectionClass reflection) const { return audible_[reflection]; }
   // Adds the taps, ramping from `from` to `to` over `ramp` samples, read from `history` whose
   // sample for block sample k is at (base + k) mod kHistorySamples.
-  void add_taps(const float* history, int base, const ReflectionTap* from,
-                const ReflectionTap* to, const ImageSource* images, int ramp, int count);
+  void add_taps(const float* history, int base, const ReflectionTap* from, const ReflectionTap* to,
+                const ImageSource* images, int ramp, int count);
   // Filters the class sums and adds them, times `gain`: binaural into the first four channels
   // of a planar bus, stereo into left and right.
   void finish_block(float gain, float* bus, int stride, float* left, float* right);
@@ -64,8 +64,8 @@ class EarlyReflections {
   ReflectionFilters filters_;
   ReflectionKernel kernel_;
   ReflectionFilterKernel filter_kernel_;
-  bool fed_ = false;      // taps were added this block
-  bool settled_ = true;   // the filters' states are all zero
+  bool fed_ = false;     // taps were added this block
+  bool settled_ = true;  // the filters' states are all zero
   bool audible_[kReflectionClasses] = {};
 };
 

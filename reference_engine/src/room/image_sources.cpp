@@ -10,11 +10,16 @@ namespace {
 // in the face at +h (2h - s), -1 in the one at -h (-2h - s), +-2 in both (s +- 4h).
 double mirrored(double s, double h, int n) {
   switch (n) {
-    case 1: return 2 * h - s;
-    case -1: return -2 * h - s;
-    case 2: return s + 4 * h;
-    case -2: return s - 4 * h;
-    default: return s;
+    case 1:
+      return 2 * h - s;
+    case -1:
+      return -2 * h - s;
+    case 2:
+      return s + 4 * h;
+    case -2:
+      return s - 4 * h;
+    default:
+      return s;
   }
 }
 
@@ -44,9 +49,9 @@ void image_sources(const RoomModel& room, const Vec3& source, const Vec3& listen
         image.reflection = classify(nx, ny, nz);
         image.direction = Vec3{};
         if (image.path > 0 && std::isfinite(image.path)) {
-          image.direction = Vec3{static_cast<float>(dx / image.path),
-                                 static_cast<float>(dy / image.path),
-                                 static_cast<float>(dz / image.path)};
+          image.direction =
+              Vec3{static_cast<float>(dx / image.path), static_cast<float>(dy / image.path),
+                   static_cast<float>(dz / image.path)};
         }
       }
     }

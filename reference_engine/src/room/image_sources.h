@@ -11,14 +11,22 @@
 namespace halvo_ref {
 
 // Which surfaces an image's path meets (W wall, C ceiling, F floor): the reflection's filter.
-enum ReflectionClass { kWall, kCeiling, kFloor, kWallWall, kWallCeiling, kWallFloor,
-                       kCeilingFloor, kReflectionClasses };
+enum ReflectionClass {
+  kWall,
+  kCeiling,
+  kFloor,
+  kWallWall,
+  kWallCeiling,
+  kWallFloor,
+  kCeilingFloor,
+  kReflectionClasses
+};
 
 constexpr int kImageCount = 24;
 
 struct ImageSource {
-  double path = 0;              // metres from the image to the listener
-  Vec3 direction;               // unit vector from the listener towards the image, world axes
+  double path = 0;  // metres from the image to the listener
+  Vec3 direction;   // unit vector from the listener towards the image, world axes
   ReflectionClass reflection = kWall;
 };
 

@@ -17,8 +17,8 @@ constexpr float kSilent = 1e-30f;
 
 // The signs the input enters the lines with: not a row of the Hadamard matrix, so the first
 // pass through it already spreads the input over every line.
-constexpr float kInputSign[LateNetwork::kLines] = {1, 1,  1, -1, 1,  1, -1, 1,
-                                                   1, -1, -1, 1, -1, 1, -1, -1};
+constexpr float kInputSign[LateNetwork::kLines] = {1, 1,  1,  -1, 1,  1, -1, 1,
+                                                   1, -1, -1, 1,  -1, 1, -1, -1};
 
 // One stage of the Hadamard transform: butterflies `half` apart within groups of 2 half.
 template <int Half>

@@ -85,9 +85,9 @@ void LateReverb::configure(const RoomModel& room) {
     share_db.v[b] = 10.0 * std::log10(std::max(room.late_share.v[b] / std::max(mid, 1e-30), 1e-30));
   }
   network_.input_filter.set(0, design_band_filter(share_db));
-  network_.onset_samples = std::clamp(
-      static_cast<int>(std::lround(room.late_onset_seconds * HALVO_REF_SAMPLE_RATE)), 0,
-      kMaxOnsetSamples - 1);
+  network_.onset_samples =
+      std::clamp(static_cast<int>(std::lround(room.late_onset_seconds * HALVO_REF_SAMPLE_RATE)), 0,
+                 kMaxOnsetSamples - 1);
   const double seconds = (room.decay_seconds.v[2] + room.decay_seconds.v[3]) / 2;
   output_per_feed_ = seconds * HALVO_REF_SAMPLE_RATE / (13.82 * mean);
 }
@@ -123,7 +123,8 @@ void LateReverb::process(const float* input, int count, float gain, float* bus, 
   bool silent_input = true;
   for (int k = 0; k < count; ++k) silent_input = silent_input && input[k] == 0.0f;
   quiet_samples_ = silent_input ? std::min(quiet_samples_ + count, 1 << 30) : 0;
-  if (silent_input && quiet_samples_ > kMaxOnsetSamples + LateNetwork::kLineRing && network_.rung_out()) {
+  if (silent_input && quiet_samples_ > kMaxOnsetSamples + LateNetwork::kLineRing &&
+      network_.rung_out()) {
     return;
   }
   LateBlock run;

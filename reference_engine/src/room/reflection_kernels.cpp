@@ -4,8 +4,7 @@
 
 namespace halvo_ref {
 
-void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* sums,
-                   int channels) {
+void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* sums, int channels) {
   for (int c = 0; c < channels; ++c) {
     float* __restrict sum = sums[c];
     for (int j = 0; j < n; ++j) {

@@ -42,7 +42,7 @@ constexpr double kLateOnsetReflections = 2.0;
 constexpr float kMaxGain = 1000.0f;
 
 struct RoomModel {
-  double half_size[3] = {};       // metres, x y z
+  double half_size[3] = {};        // metres, x y z
   double volume = 0, surface = 0;  // m^3, m^2
   double mean_free_path = 0;       // 4 V / S, metres
   BandValues mean_absorption;      // a per band

@@ -159,7 +159,8 @@ void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const 
   const float* __restrict history = send.history.data();
   float* __restrict late = late_input_.data();
   const int first = std::min(block_, kHistorySamples - base);
-  for (int k = 0; k < first; ++k) late[k] += (from + step * static_cast<float>(k + 1)) * history[base + k];
+  for (int k = 0; k < first; ++k)
+    late[k] += (from + step * static_cast<float>(k + 1)) * history[base + k];
   for (int k = first; k < block_; ++k) {
     late[k] += (from + step * static_cast<float>(k + 1)) * history[k - first];
   }

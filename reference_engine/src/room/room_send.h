@@ -15,8 +15,8 @@ namespace halvo_ref {
 constexpr int kHistorySamples = 1 << 14;
 
 struct ReflectionTap {
-  float delay = 0;        // samples after the direct sound
-  float gain[4] = {};     // binaural: W Y Z X; stereo: left, right
+  float delay = 0;     // samples after the direct sound
+  float gain[4] = {};  // binaural: W Y Z X; stereo: left, right
 };
 
 struct RoomSend {

@@ -17,8 +17,8 @@ void ReferenceWorldClient::open_room_block() {
   }
 }
 
-void ReferenceWorldClient::feed_room(Source& source, size_t cursor, int count, float from,
-                                     float to, int ramp) {
+void ReferenceWorldClient::feed_room(Source& source, size_t cursor, int count, float from, float to,
+                                     int ramp) {
   const SoundData& data = *source.data;
   // As in the direct sound, a stereo file is the sum of its channels at half gain each.
   const float volume = source.volume * (data.channels.size() == 2 ? 0.5f : 1.0f);

@@ -57,7 +57,8 @@ std::vector<double> octave_band(const std::vector<double>& x, double centre) {
   std::vector<kiss_fft_cpx> bins(n / 2 + 1);
   kiss_fftr(forward, in.data(), bins.data());
   for (size_t k = 0; k < bins.size(); ++k) {
-    const double weight = band_weight(48000.0 * static_cast<double>(k) / static_cast<double>(n), centre);
+    const double weight =
+        band_weight(48000.0 * static_cast<double>(k) / static_cast<double>(n), centre);
     bins[k].r = static_cast<float>(bins[k].r * weight);
     bins[k].i = static_cast<float>(bins[k].i * weight);
   }

@@ -18,17 +18,17 @@ Mix render(const Take& take, std::string* error) {
     return {};
   }
   const int32_t id = vexa_audio_create_sound_object(context, take.file);
-  bool ok = id >= 0 &&
-            vexa_audio_set_sound_object_position(context, id, float(take.source.x),
-                                                 float(take.source.y), float(take.source.z)) == 0 &&
-            vexa_audio_set_room_properties(context, float(take.room.size[0]),
-                                           float(take.room.size[1]), float(take.room.size[2]),
-                                           take.room.walls, take.room.ceiling,
-                                           take.room.floor) == 0 &&
-            vexa_audio_set_room_reverb_adjustments(context, take.gain, take.time_adjust,
-                                                   take.brightness) == 0 &&
-            vexa_audio_enable_room(context, take.room_on ? 1 : 0) == 0 &&
-            vexa_audio_play_sound(context, id, take.looping ? 1 : 0) == 0;
+  bool ok =
+      id >= 0 &&
+      vexa_audio_set_sound_object_position(context, id, float(take.source.x), float(take.source.y),
+                                           float(take.source.z)) == 0 &&
+      vexa_audio_set_room_properties(context, float(take.room.size[0]), float(take.room.size[1]),
+                                     float(take.room.size[2]), take.room.walls, take.room.ceiling,
+                                     take.room.floor) == 0 &&
+      vexa_audio_set_room_reverb_adjustments(context, take.gain, take.time_adjust,
+                                             take.brightness) == 0 &&
+      vexa_audio_enable_room(context, take.room_on ? 1 : 0) == 0 &&
+      vexa_audio_play_sound(context, id, take.looping ? 1 : 0) == 0;
   const int updates = static_cast<int>(take.seconds * 60.0 + 0.999);
   for (int i = 0; i < updates && ok; ++i) {
     if (take.before) take.before(context, id, i);

@@ -50,7 +50,8 @@ std::vector<MaterialRow> readme_materials(const std::string& readme_path, std::s
     MaterialRow row;
     row.code = std::atoi(c[0].c_str());
     row.name = c[1];
-    for (int b = 0; b < kBands; ++b) row.absorption[static_cast<size_t>(b)] = std::atof(c[2 + b].c_str());
+    for (int b = 0; b < kBands; ++b)
+      row.absorption[static_cast<size_t>(b)] = std::atof(c[2 + b].c_str());
     rows.push_back(row);
   }
   return rows;
@@ -66,7 +67,8 @@ double air_db_per_metre(double f) {
                      (9.0 + 280.0 * h * std::exp(-4.170 * (std::pow(T / T0, -1.0 / 3.0) - 1.0)));
   const double oxygen = 0.01275 * std::exp(-2239.1 / T) / (frO + f * f / frO);
   const double nitrogen = 0.1068 * std::exp(-3352.0 / T) / (frN + f * f / frN);
-  return 8.686 * f * f * (1.84e-11 * std::sqrt(T / T0) + std::pow(T / T0, -2.5) * (oxygen + nitrogen));
+  return 8.686 * f * f *
+         (1.84e-11 * std::sqrt(T / T0) + std::pow(T / T0, -2.5) * (oxygen + nitrogen));
 }
 
 RoomPhysics physics(const Room& room, const std::vector<MaterialRow>& materials) {
@@ -98,9 +100,8 @@ std::vector<Arrival> image_arrivals(const Room& room, const RoomPhysics& p, cons
   std::vector<Arrival> out;
   const double s[3] = {source.x, source.y, source.z};
   const double l[3] = {listener.x, listener.y, listener.z};
-  const double direct =
-      std::sqrt((s[0] - l[0]) * (s[0] - l[0]) + (s[1] - l[1]) * (s[1] - l[1]) +
-                (s[2] - l[2]) * (s[2] - l[2]));
+  const double direct = std::sqrt((s[0] - l[0]) * (s[0] - l[0]) + (s[1] - l[1]) * (s[1] - l[1]) +
+                                  (s[2] - l[2]) * (s[2] - l[2]));
   for (int nx = -2; nx <= 2; ++nx) {
     for (int ny = -2; ny <= 2; ++ny) {
       for (int nz = -2; nz <= 2; ++nz) {
@@ -154,7 +155,8 @@ Bands white_band_shares() {
   Bands share{};
   double low = 0;
   for (int b = 0; b < kBands; ++b) {
-    const double high = b + 1 < kBands ? kCentres[static_cast<size_t>(b)] * std::sqrt(2.0) : 24000.0;
+    const double high =
+        b + 1 < kBands ? kCentres[static_cast<size_t>(b)] * std::sqrt(2.0) : 24000.0;
     share[static_cast<size_t>(b)] = (high - low) / 24000.0;
     low = high;
   }
