@@ -6,7 +6,7 @@
 
 namespace scene_bench {
 
-HalvoScene::HalvoScene(const SceneConfig& config) {
+HalvoScene::HalvoScene(const SceneConfig& config) : config_(config) {
   // The engine reads its render mode when the context is created.
   setenv("HALVO_RENDER", config.binaural ? "binaural" : "stereo", 1);
   context_ = vexa_audio_create(nullptr, nullptr, 0, 0);
@@ -28,6 +28,7 @@ HalvoScene::HalvoScene(const SceneConfig& config) {
       error_ = "cannot start source " + std::to_string(i);
       return;
     }
+    ids_.push_back(id);
   }
   if (config.room && (vexa_audio_set_room_properties(
                           context_, 8.0f, 3.0f, 10.0f, HALVO_REF_MATERIAL_PLASTER_SMOOTH,
@@ -43,6 +44,15 @@ HalvoScene::~HalvoScene() {
 }
 
 bool HalvoScene::render_update() {
+  ++updates_;
+  const int n = static_cast<int>(ids_.size());
+  for (int i = 0; config_.moving && i < n; ++i) {
+    const Position where = moving_source_position(i, n, updates_);
+    if (vexa_audio_set_sound_object_position(context_, ids_[static_cast<size_t>(i)], where.x,
+                                             where.y, where.z) != VEXA_OK) {
+      return false;
+    }
+  }
   return vexa_audio_set_head_position(context_, 0.0f, 0.0f, 0.0f) == VEXA_OK &&
          vexa_audio_set_head_rotation(context_, 0.0f, 0.0f, 0.0f, 1.0f) == VEXA_OK &&
          vexa_audio_update(context_) == VEXA_OK;

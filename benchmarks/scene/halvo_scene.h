@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "scene_layout.h"
 #include "vexa_audio.h"
@@ -25,6 +26,9 @@ class HalvoScene {
 
  private:
   vexa_audio_context_* context_ = nullptr;
+  SceneConfig config_;
+  std::vector<int32_t> ids_;
+  int updates_ = 0;
   std::string error_;
 };
 

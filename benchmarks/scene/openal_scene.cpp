@@ -10,7 +10,7 @@ bool al_fine() { return alGetError() == AL_NO_ERROR; }
 }  // namespace
 
 OpenAlScene::OpenAlScene(const SceneConfig& config, const std::vector<float>& clip)
-    : mix_(static_cast<size_t>(kFramesPerUpdate) * 2) {
+    : mix_(static_cast<size_t>(kFramesPerUpdate) * 2), moving_(config.moving) {
   device_ = alcLoopbackOpenDeviceSOFT(nullptr);
   if (device_ == nullptr) {
     error_ = "no OpenAL loopback device";
@@ -88,6 +88,12 @@ OpenAlScene::~OpenAlScene() {
 }
 
 bool OpenAlScene::render_update() {
+  ++updates_;
+  const int n = static_cast<int>(sources_.size());
+  for (int i = 0; moving_ && i < n; ++i) {
+    const Position where = moving_source_position(i, n, updates_);
+    alSource3f(sources_[static_cast<size_t>(i)], AL_POSITION, where.x, where.y, where.z);
+  }
   const ALfloat orientation[] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
   alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
   alListenerfv(AL_ORIENTATION, orientation);

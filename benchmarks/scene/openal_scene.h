@@ -34,6 +34,8 @@ class OpenAlScene {
   ALuint effect_ = 0;
   ALuint slot_ = 0;
   std::vector<float> mix_;  // interleaved stereo, one update long
+  bool moving_ = false;
+  int updates_ = 0;
   std::string error_;
 };
 

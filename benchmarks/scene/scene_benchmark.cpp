@@ -83,8 +83,10 @@ void render_scene(benchmark::State& state, SceneConfig config, double seconds) {
 }
 
 void register_interleaved(const Settings& settings) {
-  const SceneConfig scenes[] = {{64, false, false}, {256, false, false}, {64, true, false},
-                                {1, false, true},   {64, false, true},   {256, false, true}};
+  const SceneConfig scenes[] = {
+      {64, false, false, false}, {256, false, false, false}, {64, true, false, false},
+      {1, false, true, false},   {64, false, true, false},   {256, false, true, false},
+      {64, true, true, false},   {64, false, true, true},    {64, true, true, true}};
   for (const SceneConfig& scene : scenes) {
     for (int rep = 0; rep < settings.reps; ++rep) {
       const std::string suffix = scene.label() + "/rep:" + std::to_string(rep);

@@ -11,9 +11,17 @@ Position source_position(int i, int n) {
   return {kCircleRadius * std::sin(bearing), 0.0f, -kCircleRadius * std::cos(bearing)};
 }
 
+Position moving_source_position(int i, int n, int update) {
+  const double bearing =
+      2.0 * 3.14159265358979 *
+      (static_cast<double>(i) / n + update / (kOrbitSeconds * kUpdatesPerSecond));
+  return {static_cast<float>(kCircleRadius * std::sin(bearing)), 0.0f,
+          static_cast<float>(-kCircleRadius * std::cos(bearing))};
+}
+
 std::string SceneConfig::label() const {
   return std::string(binaural ? "binaural/" : "") + "sources:" + std::to_string(sources) +
-         (room ? "/room:on" : "/room:off");
+         (room ? "/room:on" : "/room:off") + (moving ? "/moving" : "");
 }
 
 std::vector<float> load_mono_clip(const std::string& path) {

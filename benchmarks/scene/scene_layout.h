@@ -22,6 +22,10 @@ struct Position {
 
 // Source i of n, at bearing 360 * i / n degrees; listener looks along -Z, +X to the right.
 Position source_position(int i, int n);
+// The same after `update` updates of a scene whose sources orbit the listener, one turn in
+// kOrbitSeconds.
+constexpr double kOrbitSeconds = 8.0;
+Position moving_source_position(int i, int n, int update);
 
 struct SceneConfig {
   int sources = 64;
@@ -29,6 +33,8 @@ struct SceneConfig {
   // Headphone rendering: ours with HALVO_RENDER=binaural, OpenAL Soft with its HRTF on.
   // Otherwise ours pans (HALVO_RENDER=stereo) and OpenAL's HRTF is off.
   bool binaural = false;
+  // The sources orbit the listener (their positions set every update) instead of standing.
+  bool moving = false;
   std::string label() const;
 };
 

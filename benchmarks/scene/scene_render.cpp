@@ -1,7 +1,7 @@
 // Renders the benchmark scene with the reference engine only, for instruction counting under
 // callgrind (see callgrind_per_frame.sh).
 //
-//   scene_render SOURCES SECONDS [room] [binaural]
+//   scene_render SOURCES SECONDS [room] [binaural] [moving]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
   using namespace scene_bench;
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s SOURCES SECONDS [room] [binaural]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SOURCES SECONDS [room] [binaural] [moving]\n", argv[0]);
     return 2;
   }
   SceneConfig config;
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
       config.room = true;
     } else if (std::strcmp(argv[i], "binaural") == 0) {
       config.binaural = true;
+    } else if (std::strcmp(argv[i], "moving") == 0) {
+      config.moving = true;
     } else {
       std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
       return 2;

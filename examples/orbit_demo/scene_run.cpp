@@ -102,11 +102,13 @@ bool start_sources(vexa_audio_context_* context, const OrbitScript& script,
          calls.ok("play channel", vexa_audio_play_sound(context, sources->channel, 0));
 }
 
-// A medium room, switched on only for the second half of the orbit.
+// A medium room with heavy curtains on its walls, switched on only for the second half of the
+// orbit. (With bare plaster walls its 125 Hz band would decay in 2.9 s, and at the orbit's 2 m
+// its reverberant field would drown the side the object is on.)
 bool describe_room(vexa_audio_context_* context, Calls& calls) {
   return calls.ok("room properties",
                   vexa_audio_set_room_properties(context, 6.0f, 3.0f, 8.0f,
-                                                 HALVO_REF_MATERIAL_PLASTER_SMOOTH,
+                                                 HALVO_REF_MATERIAL_CURTAIN_HEAVY,
                                                  HALVO_REF_MATERIAL_ACOUSTIC_CEILING_TILES,
                                                  HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE)) &&
          calls.ok("reverb", vexa_audio_set_room_reverb_adjustments(context, 1.0f, 1.0f, 1.0f));

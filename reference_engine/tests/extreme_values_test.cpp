@@ -130,13 +130,17 @@ TEST_F(ExtremeValueTest, VolumeIsBoundedAt60dB) {
   EXPECT_EQ(volume, 1000.0f);
 }
 
-// A one-shot in the default room with the decay doubled, for 40 s: the last 10 s hold no
-// subnormal sample, and the tail ends in exact zeros.
+// A one-shot for 40 s in a room whose longest decay (125 Hz) is 0.9 s: the last 10 s hold no
+// subnormal sample, and the tail ends in exact zeros (a float falls through its normal range,
+// to 10^-38, in about 13 decay times).
 TEST_F(ExtremeValueTest, ReverbTailDecaysToExactZero) {
   // valgrind runs the floating-point unit without the flush-to-zero mode the update sets.
   if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind does not model flush-to-zero";
   playing_object(sine(4800, 440, 48000), false);
-  ASSERT_EQ(client_->setRoomReverbAdjustments(1, 2, 1), 0);
+  ASSERT_EQ(client_->setRoomProperties(4, 3, 5, HALVO_REF_MATERIAL_CURTAIN_HEAVY,
+                                       HALVO_REF_MATERIAL_ACOUSTIC_CEILING_TILES,
+                                       HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE),
+            0);
   ASSERT_EQ(client_->enableRoom(1), 0);
   const Stereo mix = render(40 * 60);
   ASSERT_EQ(mix.size(), 40u * 48000);

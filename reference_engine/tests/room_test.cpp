@@ -1,5 +1,5 @@
-// The room model: a reverb tail only while it is on, decaying in Sabine's time for the room's
-// size and materials, scaled by the reverb adjustments.
+// The room model switched on and off, and its adjustments' broad effects (the room's physics
+// is measured in room/room_acoustics_test.cpp).
 #include <cmath>
 #include <cstdint>
 
@@ -36,8 +36,7 @@ double brightness(const Stereo& mix, double from_seconds, double to_seconds) {
 class RoomTest : public EngineTest {
  protected:
   const char* render_mode() const override { return "stereo"; }
-  // A short burst in front of the listener, in the room below: white noise, or a 500 Hz tone
-  // where the decay time is measured (the reverb, like a room, lets highs die sooner).
+  // A short burst in front of the listener, in the room below: white noise or a 500 Hz tone.
   Stereo burst(bool room_on, float gain = 1, float time_adjust = 1, float bright = 1,
                bool tone = false) {
     std::vector<float> noise(kBurst);
@@ -56,14 +55,6 @@ class RoomTest : public EngineTest {
     EXPECT_EQ(client_->enableRoom(room_on ? 1 : 0), 0);
     return render(kUpdates);
   }
-  // RT60 of the room above: 0.161 V / sum(S a) = 0.161 * 90 / (66*0.04 + 30*0.70 + 30*0.07).
-  static constexpr double kSabineSeconds = 0.161 * 90 / (66 * 0.04 + 30 * 0.70 + 30 * 0.07);
-
-  // The decay time measured between two windows of the tail.
-  static double measured_rt60(const Stereo& mix) {
-    const double drop_db = 10 * std::log10(energy(mix, 0.1, 0.2) / energy(mix, 0.4, 0.5));
-    return 60.0 * 0.3 / drop_db;
-  }
 };
 
 TEST_F(RoomTest, TailOnlyWhileTheRoomIsOn) {
@@ -72,15 +63,6 @@ TEST_F(RoomTest, TailOnlyWhileTheRoomIsOn) {
   restart();
   const Stereo wet = burst(true);
   EXPECT_GT(energy(wet, 0.3, 0.4), 1e-4);
-}
-
-TEST_F(RoomTest, TailDecaysInSabinesTimeScaledByTheTimeAdjustment) {
-  for (const double time_adjust : {1.0, 2.0}) {
-    restart();
-    const Stereo mix = burst(true, 1, static_cast<float>(time_adjust), 1, true);
-    const double expected = kSabineSeconds * time_adjust;
-    EXPECT_NEAR(measured_rt60(mix), expected, 0.2 * expected) << "time adjust " << time_adjust;
-  }
 }
 
 TEST_F(RoomTest, GainScalesTheTailAndBrightnessItsTone) {

@@ -25,6 +25,7 @@ class BinauralDecoder {
   // floats, zero after begin_block().
   float* bus() { return world_.get(); }
   int stride() const { return block_; }
+  const DecoderFilters& filters() const { return *filters_; }
   // Samples by which the ears lag the bus (0 unless the block size has no usable divisor).
   int latency() const { return convolver_.latency(); }
 

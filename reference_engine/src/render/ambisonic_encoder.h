@@ -23,6 +23,8 @@ class AmbisonicEncoder final : public SourceStage {
   void begin_block(const HeadPose& head, float* left, float* right) override;
   SourceGains gains(const Source& source, const SourceGeometry& geometry) const override;
   void render_span(const SourceSpan& span) override;
+  float* room_bus() override { return decoder_.bus(); }
+  const DecoderFilters* decoder_filters() const override { return &decoder_.filters(); }
   void finish_block() override;
   void clear() override;
 

@@ -7,17 +7,16 @@
 //   binaural  AmbisonicEncoder  objects and soundfields encoded into a third-order bus, which
 //                               the binaural decoder turns with the head and decodes to the ears
 //
-// Sound channels are head-locked in both (render/channel_mix.h). Per-source processing that
-// hears an object's own signal from where it is (early reflections: delayed taps of the span,
-// each from its own direction) belongs in render_span(), which has the span's samples, the
-// source's id (to keep state per source) and its geometry, and may add to the mix or, in the
-// ambisonic stage, to the bus; what such a stage needs once per block goes in begin_block().
-// Nothing here allocates once the stage is built: state kept per source (a delay line) is
-// sized when the stage is built or when a source is created, never in render_span().
+// Sound channels are head-locked in both (render/channel_mix.h). The room (room/) hears every
+// sound object's own signal too: the world client feeds each object's history as it hands the
+// stage its spans, and the room adds the objects' reflections and the late field to the
+// stage's room_bus() (the ambisonic stage's bus, before finish_block() decodes it) or, for a
+// stage without one, to the mix. Nothing here allocates once the stage is built.
 #pragma once
 
 #include <cstdint>
 
+#include "binaural/decoder_design.h"
 #include "scene/source.h"
 #include "scene/spatial.h"
 
@@ -55,6 +54,12 @@ class SourceStage {
   // The gains `source` is heard with in this block.
   virtual SourceGains gains(const Source& source, const SourceGeometry& geometry) const = 0;
   virtual void render_span(const SourceSpan& span) = 0;
+  // The block's third-order ambisonic bus on world axes (kAmbisonicChannels planar channels of
+  // the block's length), where the room adds its reflections and late field before
+  // finish_block() decodes it; null for a stage without one (the room then adds to the mix).
+  virtual float* room_bus() { return nullptr; }
+  // The binaural decoder's filters the bus is decoded with, or null.
+  virtual const DecoderFilters* decoder_filters() const { return nullptr; }
   // Adds what the block's spans left pending to the mix.
   virtual void finish_block() = 0;
   // Forgets past blocks (after a pause, or a block that was not finite).

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "assets/sound_data.h"
+#include "room/room_send.h"
 #include "source_gains.h"
 #include "spatial.h"
 
@@ -31,6 +32,8 @@ struct Source {
   bool fade_in = false;
   bool releasing = false;
   size_t release_cursor = 0;
+  // Sound objects only: the room's view of it (room/room_send.h).
+  RoomSend room;
 };
 
 }  // namespace halvo_ref

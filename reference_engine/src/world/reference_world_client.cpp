@@ -50,9 +50,7 @@ int32_t ReferenceWorldClient::start(int32_t mode) {
   const auto block = static_cast<size_t>(config_.frames_per_update);
   mix_left_.assign(block, 0.0f);
   mix_right_.assign(block, 0.0f);
-  reverb_ = std::make_unique<Reverb>(config_.frames_per_update);
   bank_.set_max_bytes(config_.max_sound_bytes);
-  configure_reverb();
   if (!choose_stage()) return 0;
   std::string output_error;
   if (!config_.output_path.empty() && !output_.open(config_.output_path, config_.output_pcm16,
@@ -79,6 +77,7 @@ int32_t ReferenceWorldClient::create_source(SourceKind kind, const char* filenam
   Source source;
   source.kind = kind;
   source.data = std::move(data);
+  if (kind == SourceKind::kObject) source.room.history.assign(kHistorySamples, 0.0f);
   sources_.push_back(std::move(source));
   return static_cast<int32_t>(sources_.size() - 1);
 }
@@ -326,7 +325,10 @@ int32_t ReferenceWorldClient::getHeadRotation(float* x, float* y, float* z, floa
 int32_t ReferenceWorldClient::enableRoom(int32_t enable) {
   Lock lock(mutex_);
   const bool on = enable != 0;
-  if (on && !room_enabled_ && reverb_) reverb_->clear();  // no stale tail from an earlier room
+  if (on && !room_enabled_ && room_renderer_) {  // no stale tail from an earlier room
+    room_renderer_->clear();
+    for (Source& source : sources_) RoomRenderer::forget(source.room);
+  }
   room_enabled_ = on;
   return HALVO_REF_OK;
 }
@@ -336,8 +338,8 @@ int32_t ReferenceWorldClient::setRoomProperties(float size_x, float size_y, floa
                                                 int32_t floor_material) {
   Lock lock(mutex_);
   if (!finite(size_x, size_y, size_z) || size_x <= 0 || size_y <= 0 || size_z <= 0 ||
-      material_absorption(wall_material) < 0 || material_absorption(ceiling_material) < 0 ||
-      material_absorption(floor_material) < 0) {
+      !known_material(wall_material) || !known_material(ceiling_material) ||
+      !known_material(floor_material)) {
     return HALVO_REF_ERR_BAD_PARAMETER;
   }
   room_.size_x = size_x;
@@ -346,7 +348,7 @@ int32_t ReferenceWorldClient::setRoomProperties(float size_x, float size_y, floa
   room_.wall_material = wall_material;
   room_.ceiling_material = ceiling_material;
   room_.floor_material = floor_material;
-  configure_reverb();
+  configure_room();
   return HALVO_REF_OK;
 }
 
@@ -360,7 +362,7 @@ int32_t ReferenceWorldClient::setRoomReverbAdjustments(float gain, float time_ad
   room_.gain = std::min(gain, kMaxGain);
   room_.time_adjust = time_adjust;
   room_.brightness_adjust = brightness_adjust;
-  configure_reverb();
+  configure_room();
   return HALVO_REF_OK;
 }
 
@@ -385,11 +387,16 @@ bool ReferenceWorldClient::choose_stage() {
     log_error("init: %s", reason.c_str());
     return false;
   }
+  // The room's reflections make up for what the stage's decoder (if any) loses on first-order
+  // sound.
+  room_renderer_ =
+      std::make_unique<RoomRenderer>(config_.frames_per_update, stage_->decoder_filters());
+  configure_room();
   return true;
 }
 
-void ReferenceWorldClient::configure_reverb() {
-  if (reverb_) reverb_->configure(reverb_seconds(room_), room_.brightness_adjust, room_.gain);
+void ReferenceWorldClient::configure_room() {
+  if (room_renderer_) room_renderer_->configure(room_);
 }
 
 int32_t ReferenceWorldClient::getRenderingDelay() {
@@ -417,6 +424,7 @@ void ReferenceWorldClient::render_block() {
   if (!paused_ || fading_out) {
     const int count = paused_ ? fade_length(block) : block;
     stage_->begin_block(head_, mix_left_.data(), mix_right_.data());
+    if (room_enabled_) open_room_block();
     for (size_t i = 0; i < sources_.size(); ++i) {
       Source& source = sources_[i];
       if (!source.releasing && source.state != PlayState::kPlaying) continue;
@@ -429,8 +437,8 @@ void ReferenceWorldClient::render_block() {
         render_source(id, source, geometry, count, !paused_);
       }
     }
+    if (room_enabled_) render_room();
     stage_->finish_block();
-    if (room_enabled_) reverb_->process(mix_left_.data(), mix_right_.data(), block);
     apply_fade(mix_left_.data(), mix_right_.data(), block, fade_length(block), engine_fade_);
     engine_fade_ = EngineFade::kNone;
   } else {
@@ -449,6 +457,7 @@ void ReferenceWorldClient::render_source(int32_t id, Source& source, const Sourc
   // From the last update's gains; a source heard for the first time starts on its own.
   const SourceGains* from = source.has_last_gains ? &source.last_gains : &target;
   int ramp = config_.frames_per_update;
+  const bool fading_in = source.fade_in;
   if (source.fade_in) {
     from = &kSilence;
     ramp = fade_length(ramp);
@@ -456,6 +465,9 @@ void ReferenceWorldClient::render_source(int32_t id, Source& source, const Sourc
   }
   size_t cursor = source.cursor;
   bool ended = false;
+  if (room_enabled_ && source.kind == SourceKind::kObject) {
+    feed_room(source, cursor, count, fading_in ? 0.0f : 1.0f, 1.0f, ramp);
+  }
   render_spans(id, source, geometry, &cursor, &ended, *from, target, ramp, count);
   if (advance) {
     source.cursor = cursor;
@@ -470,6 +482,9 @@ void ReferenceWorldClient::render_release(int32_t id, Source& source,
   const int length = fade_length(config_.frames_per_update);
   size_t cursor = source.release_cursor;
   bool ended = false;
+  if (room_enabled_ && source.kind == SourceKind::kObject) {
+    feed_room(source, cursor, length, 1.0f, 0.0f, length);
+  }
   render_spans(id, source, geometry, &cursor, &ended, source.last_gains, SourceGains{}, length,
                length);
   source.releasing = false;
@@ -500,11 +515,14 @@ void ReferenceWorldClient::render_spans(int32_t id, const Source& source,
 void ReferenceWorldClient::reset_non_finite_state() {
   std::fill(mix_left_.begin(), mix_left_.end(), 0.0f);
   std::fill(mix_right_.begin(), mix_right_.end(), 0.0f);
-  reverb_->clear();
+  room_renderer_->clear();
   stage_->clear();
-  for (Source& source : sources_) source.has_last_gains = false;
+  for (Source& source : sources_) {
+    source.has_last_gains = false;
+    RoomRenderer::forget(source.room);
+  }
   if (!non_finite_logged_) {
-    log_error("update: the mix was not finite; the block is silenced and the reverb reset");
+    log_error("update: the mix was not finite; the block is silenced and the room reset");
     non_finite_logged_ = true;
   }
 }

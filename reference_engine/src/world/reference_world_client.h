@@ -12,8 +12,7 @@
 #include "output/pulse_output.h"
 #include "output/wav_output.h"
 #include "render/source_stage.h"
-#include "room/reverb.h"
-#include "room/room_acoustics.h"
+#include "room/room_renderer.h"
 #include "scene/source.h"
 #include "scene/transport_fade.h"
 #include "settings/engine_config.h"
@@ -75,7 +74,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   template <typename Use>
   int32_t with_source(const char* operation, int32_t id, SourceKind kind, Use use);
   void log_id_refusal_once(const char* operation, int32_t id, int32_t code, const char* cause);
-  void configure_reverb();
+  void configure_room();
   // `setting`: HALVO_OUTPUT_PULSE's text, for the log lines.
   void open_live_output(const char* setting);
 
@@ -97,9 +96,16 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   void render_spans(int32_t id, const Source& source, const SourceGeometry& geometry,
                     size_t* cursor, bool* ended, const SourceGains& from, const SourceGains& to,
                     int ramp, int count);
-  // After a block that was not finite: silence it, drop the reverb's tail and the sources'
+  // After a block that was not finite: silence it, drop the room's tails and the sources'
   // ramps, and say so once.
   void reset_non_finite_state();
+  // The room (world/world_client_room.cpp): an object's signal into its room history, `count`
+  // samples from `cursor` with a transport envelope ramping from `from` to `to` over `ramp`
+  // samples; the block's histories opened; every object's reflections and late feed, then the
+  // room into the stage's bus or the mix.
+  void feed_room(Source& source, size_t cursor, int count, float from, float to, int ramp);
+  void open_room_block();
+  void render_room();
 
   std::mutex mutex_;
   bool initialised_ = false;
@@ -112,7 +118,7 @@ class ReferenceWorldClient final : public HalvoWorldClient {
   HeadPose head_;
   bool room_enabled_ = false;
   RoomSettings room_;
-  std::unique_ptr<Reverb> reverb_;
+  std::unique_ptr<RoomRenderer> room_renderer_;
   std::vector<float> mix_left_, mix_right_;
   std::unique_ptr<SourceStage> stage_;  // chosen at init
   WavOutput output_;

@@ -1,0 +1,185 @@
+#include "room/band_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+#include "halvo_reference.h"
+
+namespace halvo_ref {
+namespace {
+
+constexpr double kFloorDb = -120.0;
+constexpr int kSteps = kBandCount - 1;
+constexpr int kSections = BandFilterDesign::kSections;
+
+// A fourth-order Butterworth high shelf of `gain_db` whose transition is centred (in dB, on a
+// log frequency axis) at `hz`, as two biquads: |H(jw)|^2 = (1 + G^2 w^8) / (1 + w^8) on the
+// analog prototype (Holters and Zoelzer's higher-order shelving filters), its poles the
+// Butterworth poles and its zeros those scaled by G^(-1/4), mapped by the bilinear transform
+// with the centre prewarped. Steeper than a second-order shelf, so neighbouring bands overlap
+// less and a band's decay is its own across more of the band.
+void fourth_order_shelf(double hz, double gain_db, Biquad out[2]) {
+  constexpr int kOrder = 4;
+  const double g = std::pow(10.0, gain_db / 20.0);
+  const double c = 2.0 * HALVO_REF_SAMPLE_RATE;
+  const double centre = c * std::tan(M_PI * hz / HALVO_REF_SAMPLE_RATE);
+  // The transition runs from the poles' radius to the zeros'; its middle is at the centre.
+  const double poles_radius = centre * std::pow(g, 1.0 / (2 * kOrder));
+  const double zeros_radius = poles_radius * std::pow(g, -1.0 / kOrder);
+  for (int k = 0; k < kOrder / 2; ++k) {
+    const double angle = M_PI * (2 * k + kOrder + 1) / (2 * kOrder);
+    const double re = std::cos(angle);  // negative: the left half plane
+    // Analog sections s^2 - 2 re r s + r^2 for the zeros (numerator) and poles (denominator).
+    const double n1 = -2 * re * zeros_radius, n0 = zeros_radius * zeros_radius;
+    const double d1 = -2 * re * poles_radius, d0 = poles_radius * poles_radius;
+    const double a0 = c * c + d1 * c + d0;
+    // The section's gain at infinite frequency is 1, at zero n0 / d0; the shelf's G goes in
+    // the first section.
+    const double scale = k == 0 ? g : 1.0;
+    out[k].b0 = static_cast<float>(scale * (c * c + n1 * c + n0) / a0);
+    out[k].b1 = static_cast<float>(scale * (2 * n0 - 2 * c * c) / a0);
+    out[k].b2 = static_cast<float>(scale * (c * c - n1 * c + n0) / a0);
+    out[k].a1 = static_cast<float>((2 * d0 - 2 * c * c) / a0);
+    out[k].a2 = static_cast<float>((c * c - d1 * c + d0) / a0);
+  }
+}
+
+// The RBJ cookbook's second-order high shelf of `gain_db` at `hz`, slope 1.
+void second_order_shelf(double hz, double gain_db, Biquad out[1]) {
+  const double a = std::pow(10.0, gain_db / 40.0);
+  const double w0 = 2.0 * M_PI * hz / HALVO_REF_SAMPLE_RATE;
+  const double cosw = std::cos(w0), alpha = std::sin(w0) / 2.0 * std::sqrt(2.0);
+  const double root = 2.0 * std::sqrt(a) * alpha;
+  const double a0 = (a + 1) - (a - 1) * cosw + root;
+  out[0].b0 = static_cast<float>(a * ((a + 1) + (a - 1) * cosw + root) / a0);
+  out[0].b1 = static_cast<float>(-2 * a * ((a - 1) + (a + 1) * cosw) / a0);
+  out[0].b2 = static_cast<float>(a * ((a + 1) + (a - 1) * cosw - root) / a0);
+  out[0].a1 = static_cast<float>(2 * ((a - 1) - (a + 1) * cosw) / a0);
+  out[0].a2 = static_cast<float>(((a + 1) - (a - 1) * cosw - root) / a0);
+}
+
+// The shelf of the given order (2 or 4) at `hz`: order / 2 biquads.
+void high_shelf(int order, double hz, double gain_db, Biquad* out) {
+  if (order == 4) {
+    fourth_order_shelf(hz, gain_db, out);
+  } else {
+    second_order_shelf(hz, gain_db, out);
+  }
+}
+
+double biquad_db(const Biquad& q, double hz) {
+  const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / HALVO_REF_SAMPLE_RATE);
+  const std::complex<double> num = double(q.b0) + double(q.b1) * z1 + double(q.b2) * z1 * z1;
+  const std::complex<double> den = 1.0 + double(q.a1) * z1 + double(q.a2) * z1 * z1;
+  return 20.0 * std::log10(std::abs(num) / std::abs(den));
+}
+
+// Solves a (n x n, row-major) x = y in place by Gaussian elimination with partial pivoting.
+void solve(double a[kSteps][kSteps], double y[kSteps]) {
+  for (int col = 0; col < kSteps; ++col) {
+    int pivot = col;
+    for (int r = col + 1; r < kSteps; ++r) {
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    }
+    std::swap(a[col], a[pivot]);
+    std::swap(y[col], y[pivot]);
+    for (int r = col + 1; r < kSteps; ++r) {
+      const double f = a[r][col] / a[col][col];
+      for (int c = col; c < kSteps; ++c) a[r][c] -= f * a[col][c];
+      y[r] -= f * y[col];
+    }
+  }
+  for (int r = kSteps - 1; r >= 0; --r) {
+    for (int c = r + 1; c < kSteps; ++c) y[r] -= a[r][c] * y[c];
+    y[r] /= a[r][r];
+  }
+}
+
+}  // namespace
+
+double band_filter_response_db(const BandFilterDesign& design, double hz) {
+  double db = 20.0 * std::log10(std::max(double(design.gain), 1e-30));
+  for (const Biquad& q : design.shelves) db += biquad_db(q, hz);
+  return db;
+}
+
+BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
+  const int per_shelf = order / 2;
+  double target[kBandCount];
+  for (int b = 0; b < kBandCount; ++b) {
+    target[b] = std::isfinite(wanted.v[b]) ? std::max(wanted.v[b], kFloorDb) : kFloorDb;
+  }
+  // The steps give the other bands relative to band 0, found by Newton's method on the
+  // measured response (the shelves overlap, and their shape changes with their gain).
+  const auto differences = [&](const double steps[kSteps], double out[kSteps]) {
+    Biquad shelves[kSections];
+    for (int k = 0; k < kSteps; ++k)
+      high_shelf(order, kBandEdges[k], steps[k], shelves + per_shelf * k);
+    double at[kBandCount] = {};
+    for (int b = 0; b < kBandCount; ++b) {
+      for (const Biquad& q : shelves) at[b] += biquad_db(q, kBandCentres[b]);
+    }
+    for (int b = 1; b < kBandCount; ++b) out[b - 1] = at[b] - at[0];
+  };
+  // The worst error of a set of steps, and the errors themselves.
+  const auto worst_error = [&](const double steps[kSteps], double error[kSteps]) {
+    double now[kSteps], worst = 0;
+    differences(steps, now);
+    for (int k = 0; k < kSteps; ++k) {
+      error[k] = (target[k + 1] - target[0]) - now[k];
+      worst = std::max(worst, std::fabs(error[k]));
+    }
+    return worst;
+  };
+  double steps[kSteps];
+  for (int k = 0; k < kSteps; ++k) steps[k] = target[k + 1] - target[k];
+  double error[kSteps];
+  double worst = worst_error(steps, error);
+  for (int round = 0; round < 16 && worst > 1e-3; ++round) {
+    double now[kSteps];
+    differences(steps, now);
+    double jacobian[kSteps][kSteps];
+    constexpr double kNudge = 0.05;
+    for (int k = 0; k < kSteps; ++k) {
+      double nudged[kSteps], moved[kSteps];
+      std::copy(steps, steps + kSteps, nudged);
+      nudged[k] += kNudge;
+      differences(nudged, moved);
+      for (int b = 0; b < kSteps; ++b) jacobian[b][k] = (moved[b] - now[b]) / kNudge;
+    }
+    double move[kSteps];
+    std::copy(error, error + kSteps, move);
+    solve(jacobian, move);
+    // Take the Newton step, or a shorter one if it makes things worse (a shape the shelves
+    // cannot follow); keep the best steps found.
+    bool improved = false;
+    for (double scale = 1.0; scale > 1e-2 && !improved; scale /= 2) {
+      double trial[kSteps], trial_error[kSteps];
+      for (int k = 0; k < kSteps; ++k)
+        trial[k] = steps[k] + scale * std::clamp(move[k], -30.0, 30.0);
+      const double trial_worst = worst_error(trial, trial_error);
+      if (trial_worst < worst) {
+        std::copy(trial, trial + kSteps, steps);
+        std::copy(trial_error, trial_error + kSteps, error);
+        worst = trial_worst;
+        improved = true;
+      }
+    }
+    if (!improved) break;
+  }
+  BandFilterDesign design;
+  for (int k = 0; k < kSteps; ++k)
+    high_shelf(order, kBandEdges[k], steps[k], design.shelves + per_shelf * k);
+  double shelves_at_0 = 0;
+  for (const Biquad& q : design.shelves) shelves_at_0 += biquad_db(q, kBandCentres[0]);
+  // The gain puts band 0 on its target; it is also the response at 0 Hz (the high shelves
+  // leave that), which for a decay filter in a loop must stay a loss: never above half of
+  // band 0's.
+  const double gain_db =
+      std::min(target[0] - shelves_at_0, target[0] < 0 ? target[0] / 2 : target[0]);
+  design.gain = static_cast<float>(std::pow(10.0, gain_db / 20.0));
+  return design;
+}
+
+}  // namespace halvo_ref

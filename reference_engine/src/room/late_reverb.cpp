@@ -1,0 +1,143 @@
+#include "room/late_reverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "binaural/ambisonics.h"
+#include "binaural/cpu_features.h"
+#include "room/late_network_loop.h"
+
+namespace halvo_ref {
+namespace {
+
+constexpr int kMinLineSamples = 31;
+// The lines' delays relative to the mean free path: spread over a factor of 2.4 so that their
+// echoes interleave rather than coincide.
+constexpr double kSpread[LateReverb::kLines] = {0.55, 0.60, 0.66, 0.71, 0.77, 0.83, 0.89, 0.95,
+                                                1.01, 1.07, 1.13, 1.19, 1.25, 1.31, 1.38, 1.45};
+
+bool prime(int n) {
+  if (n < 2) return false;
+  for (int d = 2; d * d <= n; ++d) {
+    if (n % d == 0) return false;
+  }
+  return true;
+}
+
+int ambisonic_order(int acn) {
+  int order = 0;
+  while ((order + 1) * (order + 1) <= acn) ++order;
+  return order;
+}
+
+}  // namespace
+
+bool LateNetwork::rung_out() const {
+  for (const auto& q : decay.sections) {
+    for (int c = 0; c < kLines; ++c) {
+      if (q.s1[c] != 0 || q.s2[c] != 0) return false;
+    }
+  }
+  for (const float x : lines) {
+    if (x != 0) return false;
+  }
+  return true;
+}
+
+void late_network_plain(LateNetwork& network, const LateBlock& block) {
+  run_late_network(network, block);
+}
+
+#ifndef HALVO_REF_AVX2_KERNELS
+const LateKernel kLateNetworkAvx2 = nullptr;
+#endif
+
+LateReverb::LateReverb()
+    : kernel_(kLateNetworkAvx2 != nullptr && has_avx2_fma() ? kLateNetworkAvx2
+                                                            : late_network_plain) {
+  network_.lines.assign(static_cast<size_t>(kLines) * LateNetwork::kLineRing, 0.0f);
+  network_.onset.assign(kMaxOnsetSamples, 0.0f);
+}
+
+void LateReverb::configure(const RoomModel& room) {
+  const double path_samples = room.mean_free_path / kSpeedOfSound * HALVO_REF_SAMPLE_RATE;
+  int previous = 0;
+  double mean = 0;
+  for (int i = 0; i < kLines; ++i) {
+    const double wanted = std::clamp(path_samples * kSpread[i], double{kMinLineSamples},
+                                     double{kMaxLineSamples - kLines});
+    int length = std::max(static_cast<int>(wanted), previous + 1);
+    while (!prime(length)) ++length;  // prime lengths share no period
+    network_.length[i] = length;
+    previous = length;
+    mean += length / double{kLines};
+    BandValues db;
+    for (int b = 0; b < kBandCount; ++b) {
+      db.v[b] = -60.0 * length / HALVO_REF_SAMPLE_RATE / room.decay_seconds.v[b];
+    }
+    network_.decay.set(i, design_band_filter(db));
+  }
+  silent_ = true;
+  const double mid = (room.late_share.v[2] + room.late_share.v[3]) / 2;
+  BandValues share_db;
+  for (int b = 0; b < kBandCount; ++b) {
+    silent_ = silent_ && room.late_share.v[b] <= 0;
+    share_db.v[b] = 10.0 * std::log10(std::max(room.late_share.v[b] / std::max(mid, 1e-30), 1e-30));
+  }
+  network_.input_filter.set(0, design_band_filter(share_db));
+  network_.onset_samples =
+      std::clamp(static_cast<int>(std::lround(room.late_onset_seconds * HALVO_REF_SAMPLE_RATE)), 0,
+                 kMaxOnsetSamples - 1);
+  const double seconds = (room.decay_seconds.v[2] + room.decay_seconds.v[3]) / 2;
+  output_per_feed_ = seconds * HALVO_REF_SAMPLE_RATE / (13.82 * mean);
+}
+
+void LateReverb::clear() {
+  std::fill(network_.lines.begin(), network_.lines.end(), 0.0f);
+  std::fill(network_.onset.begin(), network_.onset.end(), 0.0f);
+  network_.decay.clear();
+  network_.input_filter.clear();
+  network_.dc_in = network_.dc_out = 0;
+  quiet_samples_ = 0;
+}
+
+void LateReverb::process(const float* input, int count, float gain, float* bus, int stride,
+                         float* left, float* right) {
+  float weight[kLines];
+  for (int i = 0; i < kLines; ++i) {
+    weight[i] = gain / std::sqrt(2.0f * static_cast<float>(ambisonic_order(i)) + 1.0f);
+  }
+  // Stereo: A and B, two orthogonal rows of the Hadamard matrix (±1 / sqrt(2N)), are
+  // uncorrelated but not always equally loud (the lines are not independent); left = (A + B)
+  // / sqrt 2 and right = (A - B) / sqrt 2 are, and stay nearly uncorrelated.
+  float to_left[kLines], to_right[kLines];
+  for (int i = 0; i < kLines; ++i) {
+    const float scale = gain / std::sqrt(2.0f * kLines) / std::sqrt(2.0f);
+    const float a = (i & 1) ? -scale : scale, b = (i & 2) ? -scale : scale;
+    to_left[i] = a + b;
+    to_right[i] = a - b;
+  }
+  // A network that has had no input for longer than its onset and its longest line holds
+  // only what decays through it; once that has been flushed to exact zeros (late_network_loop.h)
+  // a silent block leaves it unchanged, so it is not run.
+  bool silent_input = true;
+  for (int k = 0; k < count; ++k) silent_input = silent_input && input[k] == 0.0f;
+  quiet_samples_ = silent_input ? std::min(quiet_samples_ + count, 1 << 30) : 0;
+  if (silent_input && quiet_samples_ > kMaxOnsetSamples + LateNetwork::kLineRing &&
+      network_.rung_out()) {
+    return;
+  }
+  LateBlock run;
+  run.input = input;
+  run.count = count;
+  run.weight = weight;
+  run.to_left = to_left;
+  run.to_right = to_right;
+  run.bus = bus;
+  run.stride = stride;
+  run.left = left;
+  run.right = right;
+  kernel_(network_, run);
+}
+
+}  // namespace halvo_ref

@@ -1,0 +1,93 @@
+// The late reverb: one feedback delay network that every source feeds, fed `onset` seconds
+// after the direct sound. Sixteen delay lines around the room's mean free path, mixed through
+// a 16 x 16 Hadamard matrix (orthogonal, so the network itself loses nothing), each with a
+// T60Filter that takes out what the line's delay d should lose in each band:
+//   gain_b = 10^(-3 d / T_b)   (-60 dB over T_b seconds).
+// Nothing else in the loop has a memory of its own, so any decay down to the shortest bound is
+// what is heard. The input passes a band filter of the energy share the late part carries in
+// each band, relative to its share at mid frequencies.
+//
+// Energy: an impulse of energy N (one into each line) leaves the network with about
+// N T fs / (13.82 d_mean) in all, 1/N of it through each line (delays in samples). The output
+// is an isotropic diffuse field: binaurally, line i is ambisonic channel i of order l at
+// 1/sqrt(2l + 1) (SN3D), so its W channel, the pressure, carries 1/N of the energy; in stereo
+// the sum and difference of two orthogonal ±1 sums of the lines each carry half of that.
+#pragma once
+
+#include <vector>
+
+#include "room/band_filter.h"
+#include "room/room_model.h"
+
+namespace halvo_ref {
+
+// The network's state, and what one block needs; the per-block loop (late_network_loop.h) is
+// built once plain and once for AVX2/FMA, chosen at run time.
+struct LateNetwork {
+  static constexpr int kLines = 16;
+  static constexpr int kLineRing = 4096;  // each line a ring of this many samples
+  static constexpr int kMaxLineSamples = kLineRing - 3;
+  static constexpr int kMaxOnsetSamples = 8192;
+  std::vector<float> lines;  // kLines rings of kLineRing
+  int length[kLines] = {};   // each line's delay: read `length` samples behind the write
+  int write = 0;             // the rings' common write position
+  BandFilterLanes<kLines> decay;
+  BandFilterLanes<1> input_filter;
+  std::vector<float> onset;  // the onset delay, a ring of kMaxOnsetSamples
+  int onset_samples = 0, onset_index = 0;
+  // A first-order high-pass at 20 Hz before the network: at 0 Hz every line's delay is in
+  // phase at once, and the network's modes there would stand far above its others.
+  float dc_in = 0, dc_out = 0;
+  // Whether every line and filter state is exactly zero.
+  bool rung_out() const;
+};
+
+struct LateBlock {
+  const float* input = nullptr;
+  int count = 0;
+  const float* weight = nullptr;  // per line, into the bus
+  const float* to_left = nullptr;
+  const float* to_right = nullptr;
+  float* bus = nullptr;  // null: left and right instead
+  int stride = 0;
+  float* left = nullptr;
+  float* right = nullptr;
+};
+
+using LateKernel = void (*)(LateNetwork& network, const LateBlock& block);
+void late_network_plain(LateNetwork& network, const LateBlock& block);
+extern const LateKernel kLateNetworkAvx2;  // null where it is not built
+
+class LateReverb {
+ public:
+  static constexpr int kLines = LateNetwork::kLines;
+  static constexpr int kMaxLineSamples = LateNetwork::kMaxLineSamples;
+  static constexpr int kMaxOnsetSamples = LateNetwork::kMaxOnsetSamples;
+  // Allocates the lines; throws std::bad_alloc.
+  LateReverb();
+
+  // The lines' delays and decay filters for `room` (no allocation).
+  void configure(const RoomModel& room);
+  void clear();
+  // The energy of the output's W channel (or stereo pair) at mid frequencies (500 Hz and
+  // 1 kHz) per unit of energy fed: T fs / (13.82 d_mean).
+  double output_per_feed() const { return output_per_feed_; }
+  bool silent() const { return silent_; }
+
+  // Runs `count` samples of `input` (the sum of the sources' feeds) through the network and
+  // adds the output: into a planar 16-channel ambisonic bus (stride floats apart) or, with
+  // bus null, into left and right.
+  void process(const float* input, int count, float gain, float* bus, int stride, float* left,
+               float* right);
+
+ private:
+  LateNetwork network_;
+  LateKernel kernel_;
+  // Samples since the network last had input, and whether it has rung out to exact zeros
+  // since (then a block of silence is not run through it).
+  int quiet_samples_ = 0;
+  double output_per_feed_ = 0;
+  bool silent_ = true;
+};
+
+}  // namespace halvo_ref

@@ -1,0 +1,32 @@
+// The early reflections' filter pass over one block, included by early_reflections.cpp (the
+// plain build) and reflection_kernels_avx2.cpp (compiled for AVX2/FMA); each instantiates it
+// in its own unnamed namespace, so the two never share code.
+#pragma once
+
+#include "room/band_filter_tick.h"
+#include "room/early_reflections.h"
+
+namespace halvo_ref {
+namespace {
+
+inline void run_reflection_filters(ReflectionFilters& filters, const ReflectionOutput& out) {
+  alignas(32) float frame[ReflectionFilters::kLanes] = {};
+  for (int k = 0; k < out.count; ++k) {
+    for (int lane = 0; lane < out.lanes; ++lane) frame[lane] = out.sums[lane * out.block + k];
+    tick_filters(filters, frame);
+    float total[4] = {};
+    for (int c = 0; c < out.lanes / out.channels; ++c) {
+      for (int ch = 0; ch < out.channels; ++ch) total[ch] += frame[c * out.channels + ch];
+    }
+    if (out.bus != nullptr) {
+      for (int ch = 0; ch < 4; ++ch) out.bus[ch * out.stride + k] += out.gain * total[ch];
+    } else {
+      out.left[k] += out.gain * total[0];
+      out.right[k] += out.gain * total[1];
+    }
+  }
+  filters.settle(1e-30f);  // as in the late reverb
+}
+
+}  // namespace
+}  // namespace halvo_ref

@@ -1,0 +1,29 @@
+// Measurements of a rendered room response: octave bands (zero-phase, by FFT), Schroeder's
+// backward integration and the decay time it gives, energies over time windows, and the
+// interaural coherence of two signals.
+#pragma once
+
+#include <vector>
+
+namespace room_test {
+
+// x filtered to the octave band around `centre` (edges centre / sqrt 2 and centre * sqrt 2,
+// each softened over a sixth of an octave), by weighting the bins of one long FFT.
+std::vector<double> octave_band(const std::vector<double>& x, double centre);
+
+// The energy of x in the same band, all of it (from its spectrum).
+double band_energy(const std::vector<double>& x, double centre);
+
+// The decay time from the Schroeder curve of x's energy: the least-squares slope between
+// -5 and -25 dB (T20) scaled to 60 dB, in seconds; NaN if the curve never falls to -25 dB.
+double schroeder_decay_seconds(const std::vector<double>& x, int rate);
+
+// The energy of x over [from, to) seconds.
+double energy(const std::vector<double>& x, double from, double to, int rate);
+
+// The largest normalised cross-correlation of a and b over lags within +-1 ms.
+double coherence(const std::vector<double>& a, const std::vector<double>& b, int rate);
+
+double db(double ratio);
+
+}  // namespace room_test
