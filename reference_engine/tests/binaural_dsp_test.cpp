@@ -156,7 +156,7 @@ TEST(PartitionedConvolver, EqualsDirectConvolutionAtEveryBlockSize) {
   };
   const Case cases[] = {{800, 0}, {48, 0}, {48000 / 7, 256}, {997, 256}, {256, 0}};
   for (const Case& c : cases) {
-    PartitionedConvolver convolver(c.block, kInputs, 2, kTaps, matrix);
+    PartitionedConvolver convolver(c.block, kInputs, 2, kTaps, matrix, SimdMode::kAuto);
     EXPECT_EQ(convolver.latency(), c.expected_latency) << c.block;
     const int blocks = std::max(3, 3000 / c.block), total = blocks * c.block;
     std::vector<std::vector<float>> in(kInputs, std::vector<float>(static_cast<size_t>(total)));

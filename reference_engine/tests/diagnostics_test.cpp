@@ -233,6 +233,7 @@ TEST_F(InitLogTest, AFailedInitNamesTheVariableAndValueAtFault) {
        "E init: HALVO_OUTPUT_WAV_FORMAT=mp3: expected float or pcm16"},
       {"HALVO_FRAMES_PER_SECOND", "0",
        "E init: HALVO_FRAMES_PER_SECOND=0: expected an integer from 1 to 1000"},
+      {"HALVO_SIMD", "avx512", "E init: HALVO_SIMD=avx512: expected auto or off"},
       {"HALVO_OUTPUT_WAV", "no/such/folder/out.wav",
        "E init: HALVO_OUTPUT_WAV=no/such/folder/out.wav: cannot create the file: No such file or "
        "directory"},

@@ -10,11 +10,11 @@ size_t z(int n) { return static_cast<size_t>(n); }
 
 }  // namespace
 
-BinauralDecoder::BinauralDecoder(SharedDecoder decoder, int block)
+BinauralDecoder::BinauralDecoder(SharedDecoder decoder, int block, SimdMode simd)
     : filters_(std::move(decoder.filters)),
       block_(block),
       rotator_(ShRotator::shared()),
-      convolver_(block, kAmbisonicChannels, 2, std::move(decoder.spectra)),
+      convolver_(block, kAmbisonicChannels, 2, std::move(decoder.spectra), simd),
       world_(fft_floats(z(kAmbisonicChannels) * z(block))),
       head_bus_(fft_floats(z(kAmbisonicChannels) * z(block))),
       ears_(fft_floats(2 * z(block))) {}

@@ -17,9 +17,10 @@ namespace halvo_ref {
 
 class BinauralDecoder {
  public:
-  // With the decoder's spectra cut for `block` (decoder_cache.h). Allocates everything; throws
-  // std::bad_alloc or std::invalid_argument on failure.
-  BinauralDecoder(SharedDecoder decoder, int block);
+  // With the decoder's spectra cut for `block` (decoder_cache.h), convolved with the kernel
+  // `simd` chooses. Allocates everything; throws std::bad_alloc or std::invalid_argument on
+  // failure.
+  BinauralDecoder(SharedDecoder decoder, int block, SimdMode simd);
 
   // The world-frame bus of the current block: kAmbisonicChannels planar channels of stride()
   // floats, zero after begin_block().

@@ -3,6 +3,10 @@
 
 namespace halvo_ref {
 
+// Which kernels the engine may run (HALVO_SIMD): kAuto the fastest this processor offers,
+// kOff the plain ones on every processor (the compiler's own vectorisation for the baseline).
+enum class SimdMode { kAuto, kOff };
+
 // AVX2 and FMA (x86-64); false on other processors.
 inline bool has_avx2_fma() {
 #if defined(__x86_64__) || defined(__i386__)

@@ -53,12 +53,9 @@ void encode_first_order(const float* const in[4], float* bus, int stride, int co
   }
 }
 
-EncodeKernel encode_kernel() {
-  static const EncodeKernel chosen =
-      kEncodeAvx2 != nullptr && has_avx2_fma() ? kEncodeAvx2 : encode_plain;
-  return chosen;
+EncodeKernel encode_kernel(SimdMode simd) {
+  return simd == SimdMode::kAuto && kEncodeAvx2 != nullptr && has_avx2_fma() ? kEncodeAvx2
+                                                                             : encode_plain;
 }
-
-const char* encode_kernel_name() { return encode_kernel() == encode_plain ? "plain" : "avx2+fma"; }
 
 }  // namespace halvo_ref

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ambisonics.h"
+#include "cpu_features.h"
 
 namespace halvo_ref {
 
@@ -26,10 +27,8 @@ using EncodeKernel = void (*)(const EncodeJob* jobs, int n, int count, float* bu
 void encode_plain(const EncodeJob* jobs, int n, int count, float* bus, int stride);
 extern const EncodeKernel kEncodeAvx2;
 
-// The best kernel this processor runs (chosen once).
-EncodeKernel encode_kernel();
-// Its name, for the benchmark's report: "avx2+fma" or "plain".
-const char* encode_kernel_name();
+// The kernel to run: with kAuto the best this processor runs, with kOff the plain one.
+EncodeKernel encode_kernel(SimdMode simd);
 
 // A first-order field (W, Y, Z, X planar inputs) added into the bus's first four channels
 // through a 4 x 4 matrix ramped like the gains above (row-major: bus channel r takes

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "spectral_kernels.h"
-
 namespace halvo_ref {
 namespace {
 
@@ -63,7 +61,8 @@ const float* PartitionedFilters::spectrum(size_t f, int p) const {
 }
 
 PartitionedConvolver::PartitionedConvolver(int block, int inputs, int outputs,
-                                           std::shared_ptr<const PartitionedFilters> filters)
+                                           std::shared_ptr<const PartitionedFilters> filters,
+                                           SimdMode simd)
     : partition_(partition_for(block)),
       bins_(partition_ + 1),
       stride_(padded(2 * bins_)),
@@ -73,7 +72,8 @@ PartitionedConvolver::PartitionedConvolver(int block, int inputs, int outputs,
       outputs_(outputs),
       latency_(block % partition_ == 0 ? 0 : partition_),
       fft_(RealFft::of_size(2 * partition_)),
-      filters_(std::move(filters)) {
+      filters_(std::move(filters)),
+      multiply_add_(spectral_multiply_add_kernel(simd)) {
   if (filters_->partition() != partition_ || fft_ == nullptr) {
     throw std::invalid_argument("filters partitioned for another block size");
   }
@@ -86,10 +86,12 @@ PartitionedConvolver::PartitionedConvolver(int block, int inputs, int outputs,
 }
 
 PartitionedConvolver::PartitionedConvolver(int block, int inputs, int outputs, int filter_length,
-                                           const std::vector<ConvolutionFilter>& filters)
+                                           const std::vector<ConvolutionFilter>& filters,
+                                           SimdMode simd)
     : PartitionedConvolver(
           block, inputs, outputs,
-          std::make_shared<PartitionedFilters>(partition_for(block), filter_length, filters)) {}
+          std::make_shared<PartitionedFilters>(partition_for(block), filter_length, filters),
+          simd) {}
 
 void PartitionedConvolver::clear() {
   std::memset(windows_.get(), 0, sizeof(float) * z(inputs_) * z(window_stride_));
@@ -109,7 +111,6 @@ void PartitionedConvolver::step(const float* in, int stride, float* out, int out
     fft_->forward(window,
                   input_spectra_.get() + (z(newest_slot_) * z(inputs_) + z(i)) * z(stride_));
   }
-  const SpectralKernel multiply_add = spectral_multiply_add_kernel();
   std::memset(sums_.get(), 0, sizeof(float) * z(outputs_) * z(stride_));
   const std::vector<PartitionedFilters::Route>& routes = filters_->routes();
   for (size_t f = 0; f < routes.size(); ++f) {
@@ -119,7 +120,7 @@ void PartitionedConvolver::step(const float* in, int stride, float* out, int out
       const float* x =
           input_spectra_.get() + (z(slot) * z(inputs_) + z(routes[f].input)) * z(stride_);
       const float* real = filters_->spectrum(f, p);
-      multiply_add(x, real, real + stride_, sum, stride_);
+      multiply_add_(x, real, real + stride_, sum, stride_);
     }
   }
   for (int o = 0; o < outputs_; ++o) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fft.h"
+#include "spectral_kernels.h"
 
 namespace halvo_ref {
 
@@ -52,13 +53,14 @@ class PartitionedConvolver {
   // The partition for blocks of `block` samples.
   static int partition_for(int block);
 
-  // With filters prepared for partition_for(block). Throws std::bad_alloc (or
-  // std::invalid_argument if the filters are partitioned otherwise).
+  // With filters prepared for partition_for(block), multiplying spectra with the kernel `simd`
+  // chooses. Throws std::bad_alloc (or std::invalid_argument if the filters are partitioned
+  // otherwise).
   PartitionedConvolver(int block, int inputs, int outputs,
-                       std::shared_ptr<const PartitionedFilters> filters);
+                       std::shared_ptr<const PartitionedFilters> filters, SimdMode simd);
   // Prepares the filters itself.
   PartitionedConvolver(int block, int inputs, int outputs, int filter_length,
-                       const std::vector<ConvolutionFilter>& filters);
+                       const std::vector<ConvolutionFilter>& filters, SimdMode simd);
 
   int latency() const { return latency_; }
   int partition() const { return partition_; }
@@ -80,6 +82,7 @@ class PartitionedConvolver {
   int partitions_, inputs_, outputs_, latency_;
   const RealFft* fft_;
   std::shared_ptr<const PartitionedFilters> filters_;
+  SpectralKernel multiply_add_;
   FftFloats windows_;        // per input: the last two partitions of samples
   FftFloats input_spectra_;  // per slot (partitions_), per input
   FftFloats sums_;           // per output

@@ -16,11 +16,10 @@ void spectral_multiply_add_plain(const float* __restrict x, const float* __restr
   }
 }
 
-SpectralKernel spectral_multiply_add_kernel() {
-  static const SpectralKernel chosen = kSpectralMultiplyAddAvx2 != nullptr && has_avx2_fma()
-                                           ? kSpectralMultiplyAddAvx2
-                                           : spectral_multiply_add_plain;
-  return chosen;
+SpectralKernel spectral_multiply_add_kernel(SimdMode simd) {
+  return simd == SimdMode::kAuto && kSpectralMultiplyAddAvx2 != nullptr && has_avx2_fma()
+             ? kSpectralMultiplyAddAvx2
+             : spectral_multiply_add_plain;
 }
 
 }  // namespace halvo_ref

@@ -5,6 +5,8 @@
 // arithmetic. Like the encoder's loop, an AVX2/FMA version is chosen at run time.
 #pragma once
 
+#include "cpu_features.h"
+
 namespace halvo_ref {
 
 // `floats` is twice the bins, a multiple of 8.
@@ -15,6 +17,7 @@ void spectral_multiply_add_plain(const float* x, const float* real, const float*
                                  int floats);
 extern const SpectralKernel kSpectralMultiplyAddAvx2;  // null where it is not built
 
-SpectralKernel spectral_multiply_add_kernel();
+// With kAuto the best kernel this processor runs, with kOff the plain one.
+SpectralKernel spectral_multiply_add_kernel(SimdMode simd);
 
 }  // namespace halvo_ref

@@ -34,8 +34,8 @@ FirstOrderRotation first_order_rotation(const Quat& rotation, float gain) {
   return out;
 }
 
-AmbisonicEncoder::AmbisonicEncoder(SharedDecoder decoder, int block)
-    : decoder_(std::move(decoder), block), encode_kernel_(encode_kernel()) {}
+AmbisonicEncoder::AmbisonicEncoder(SharedDecoder decoder, int block, SimdMode simd)
+    : decoder_(std::move(decoder), block, simd), encode_kernel_(encode_kernel(simd)) {}
 
 void AmbisonicEncoder::begin_block(const HeadPose& head, float* left, float* right) {
   head_ = head;

@@ -16,8 +16,9 @@ namespace halvo_ref {
 
 class AmbisonicEncoder final : public SourceStage {
  public:
-  // Allocates everything; throws std::bad_alloc or std::runtime_error on failure.
-  AmbisonicEncoder(SharedDecoder decoder, int block);
+  // Allocates everything, with the encoder's and the decoder's kernels `simd` chooses; throws
+  // std::bad_alloc or std::runtime_error on failure.
+  AmbisonicEncoder(SharedDecoder decoder, int block, SimdMode simd);
 
   int latency() const override { return decoder_.latency(); }
   void begin_block(const HeadPose& head, float* left, float* right) override;

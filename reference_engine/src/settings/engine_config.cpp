@@ -38,6 +38,13 @@ bool engine_config_from(const Settings& settings, EngineConfig* config, std::str
       return refuse(error, "HALVO_RENDER", mode, "binaural or stereo");
     }
   }
+  if (const char* simd = settings[SettingId::kSimd]) {
+    if (std::strcmp(simd, "off") == 0) {
+      config->simd = SimdMode::kOff;
+    } else if (std::strcmp(simd, "auto") != 0) {
+      return refuse(error, "HALVO_SIMD", simd, "auto or off");
+    }
+  }
   const char* hrtf = settings[SettingId::kHrtf];
   config->hrtf_path = hrtf != nullptr ? hrtf : HALVO_REF_DEFAULT_HRTF_PATH;
   if (const char* fps_text = settings[SettingId::kFramesPerSecond]) {

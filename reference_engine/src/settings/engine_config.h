@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "binaural/cpu_features.h"
 #include "halvo_reference.h"
 #include "settings.h"
 
@@ -16,6 +17,7 @@ struct EngineConfig {
   std::string output_path;
   RenderMode render_mode = RenderMode::kBinaural;
   std::string hrtf_path;
+  SimdMode simd = SimdMode::kAuto;
   bool output_pcm16 = false;
   bool live_output = false;
   std::string live_sink;  // empty: the server's default sink

@@ -34,6 +34,9 @@ constexpr HalvoRefSetting kSettings[] = {
      "file that also receives every log line, in logcat's format with a timestamp (appended)"},
     {"HALVO_RENDER", "binaural", "binaural (through the HRTF) or stereo (constant-power pan)"},
     {"HALVO_HRTF", HALVO_REF_DEFAULT_HRTF_PATH, "SOFA file of the HRTF for binaural rendering"},
+    {"HALVO_SIMD", "auto",
+     "auto (the fastest kernels the processor runs: AVX2 and FMA where it has them) or off (the "
+     "plain kernels)"},
 };
 static_assert(sizeof(kSettings) / sizeof(kSettings[0]) == kSettingCount,
               "one row of the table per SettingId");
@@ -51,7 +54,7 @@ static_assert(row_is(SettingId::kOutputWav, "HALVO_OUTPUT_WAV") &&
                   row_is(SettingId::kLogLevel, "HALVO_LOG_LEVEL") &&
                   row_is(SettingId::kLogFile, "HALVO_LOG_FILE") &&
                   row_is(SettingId::kRender, "HALVO_RENDER") &&
-                  row_is(SettingId::kHrtf, "HALVO_HRTF"),
+                  row_is(SettingId::kHrtf, "HALVO_HRTF") && row_is(SettingId::kSimd, "HALVO_SIMD"),
               "the table's rows are in SettingId's order");
 
 // The HALVO_* variables of the capture library, libhalvo_capture.so (capture/library/

@@ -18,6 +18,7 @@ enum class SettingId {
   kLogFile,
   kRender,
   kHrtf,
+  kSimd,
   kCount
 };
 constexpr int kSettingCount = static_cast<int>(SettingId::kCount);

@@ -23,7 +23,8 @@ bool make_source_stage(const EngineConfig& config, std::unique_ptr<SourceStage>*
     return false;
   }
   try {
-    *stage = std::make_unique<AmbisonicEncoder>(std::move(decoder), config.frames_per_update);
+    *stage = std::make_unique<AmbisonicEncoder>(std::move(decoder), config.frames_per_update,
+                                                config.simd);
   } catch (const std::exception& e) {
     *reason = "binaural renderer for " + config.hrtf_path + ": " + e.what();
     return false;
