@@ -105,12 +105,19 @@ done
 # the binaural accuracy suites through the client (31 s each), the cue measures' own suite
 # (12 s, the test library against the dataset) and the decoder cache's memory test (over a
 # minute: 50 designs), and within the suites the comparison with libmysofa's resampler (11 s)
-# and the extreme-values scene (8 s). Everything else of the engine runs, the flush-to-zero
+# and the extreme-values scene (8 s); the HRTF file suites (24 s: reading and designing, the
+# same code on every processor; one design per test process); and of the room's measurements
+# through the client (110 s) all but the two that run its every stage, the image taps and the
+# late network, on the plain kernels. Everything else of the engine runs, the flush-to-zero
 # tail on AArch64's FPCR.FZ included; `ctest --preset arm64` runs all of it. GTEST_FILTER
 # reaches only the engine's suites, which run whole in one process each; the library's tests
 # pass their own --gtest_filter.
 slow_suites='^reference_engine\.(binaural_accuracy|binaural_accuracy_plain_kernels'
-slow_suites+='|halvo_binaural_cues_test|halvo_reference_decoder_cache_test)$'
+slow_suites+='|halvo_binaural_cues_test|halvo_reference_decoder_cache_test'
+slow_suites+='|halvo_reference_hrtf_file_tests|halvo_binaural_horizontal_set_test'
+slow_suites+='|halvo_reference_hrtf_memory_test)$'
+slow_suites+='|^reference_engine\.RoomAcousticsTest\.(LateDecay|TheAdjustments|DirectToReverberant'
+slow_suites+='|TheReverberantLevel|AMovingSource|TheLateField|TheGainScales|ANearSideWall|AWallOrACorner)'
 slow_tests=HrtfResample.MatchesLibmysofasResamplerAndScalesTheDelays
 slow_tests+=:ExtremeValueTest.ExtremeFiniteValuesRenderFiniteAndLeaveTheRoomWorking
 # Bounded: qemu is slow to start, and a hung test must not hold CI.
