@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -19,7 +20,9 @@ void stamp(const std::string& path, long seconds) {
 }
 
 TEST(DecoderCache, ClientsOfOneFileVersionShareOneDesignThatGoesWithTheLast) {
-  const std::string path = ::testing::TempDir() + "decoder_sharing.sofa";
+  // A name of this process's own: builds running side by side share the temporary folder.
+  const std::string path =
+      ::testing::TempDir() + "decoder_sharing_" + std::to_string(getpid()) + ".sofa";
   std::filesystem::copy_file(HALVO_REF_DEFAULT_HRTF_PATH, path,
                              std::filesystem::copy_options::overwrite_existing);
   stamp(path, 1700000000);
