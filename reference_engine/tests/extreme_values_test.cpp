@@ -28,6 +28,9 @@ class ExtremeValueTest : public EngineTest {
 };
 
 TEST_F(ExtremeValueTest, ExtremeFiniteValuesRenderFiniteAndLeaveTheRoomWorking) {
+  // valgrind runs without the update's flush-to-zero mode, and the scene's thousand sources then
+  // take some 100 s through subnormal tails; the ASan suite's LeakSanitizer checks its leaks.
+  if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind does not model flush-to-zero";
   constexpr float kHuge = FLT_MAX;
   constexpr int kWall = HALVO_REF_MATERIAL_MARBLE;
   struct Case {
