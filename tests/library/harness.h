@@ -26,6 +26,9 @@ constexpr int kError = 6;
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 fake_engine::LogLine line(int priority, std::string text);
+
+// A float argument as the fake records it, bit for bit: f(0.5f).
+inline fake_engine::Arg f(float v) { return fake_engine::Arg{fake_engine::bits_of(v)}; }
 fake_engine::Call call(std::string op, std::vector<fake_engine::Arg> args = {});
 
 std::vector<fake_engine::Event>& timeline();

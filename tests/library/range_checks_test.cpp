@@ -28,7 +28,7 @@ const float kNegativeNan = from_bits(0xffc00001u);
 const float kAboveOne = std::nextafter(1.0f, 2.0f);
 const float kBelowZero = -std::numeric_limits<float>::denorm_min();
 
-Arg f(float v) { return Arg{bits_of(v)}; }
+using harness::f;
 
 using RangeCheckTest = harness::LibraryTest;
 

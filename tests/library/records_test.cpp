@@ -17,7 +17,7 @@ using harness::kDebug;
 using harness::kError;
 using harness::line;
 
-Arg f(float v) { return Arg{bits_of(v)}; }
+using harness::f;
 
 using RecordsTest = harness::LibraryTest;
 
