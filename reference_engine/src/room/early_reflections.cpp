@@ -38,6 +38,7 @@ EarlyReflections::EarlyReflections(int max_block, bool binaural)
       sums_(static_cast<size_t>(max_block) * kLanes, 0.0f),
       delayed_(static_cast<size_t>(max_block) * kImageCount, 0.0f),
       kernel_(reflection_kernel()),
+      interpolate_(interpolation_kernel()),
       filter_kernel_(kReflectionFiltersAvx2 != nullptr && has_avx2_fma()
                          ? kReflectionFiltersAvx2
                          : reflection_filters_plain) {}
@@ -114,9 +115,9 @@ namespace {
 // `ramp`, and held after), by linear interpolation. While the delay moves by less than a sample
 // per sample the read position's whole part steps by one each sample except where the fraction
 // wraps; between wraps both neighbours are contiguous in the history, so the samples are read in
-// runs that the compiler vectorises.
-void read_moving(const float* history, int base, float from, float to, int ramp, int count,
-                 float* out) {
+// runs by a vector kernel (reflection_kernels.h).
+void read_moving(InterpolationKernel interpolate, const float* history, int base, float from,
+                 float to, int ramp, int count, float* out) {
   constexpr int kMask = kHistorySamples - 1;
   const double step = (double(to) - from) / ramp;  // delay change per sample
   int k = 0;
@@ -137,12 +138,8 @@ void read_moving(const float* history, int base, float from, float to, int ramp,
     run = std::max(run, 1);
     const int first = whole & kMask;
     if (first + run + 1 < kHistorySamples) {
-      const float* __restrict x = history + first;
-      const float f0 = static_cast<float>(fraction), df = static_cast<float>(-step);
-      for (int j = 0; j < run; ++j) {
-        const float f = std::min(std::max(f0 + df * static_cast<float>(j), 0.0f), 1.0f);
-        out[k + j] = x[j] + f * (x[j + 1] - x[j]);
-      }
+      interpolate(history + first, static_cast<float>(fraction), static_cast<float>(-step), run,
+                  out + k);
     } else {  // the run wraps around the ring: sample by sample
       for (int j = 0; j < run; ++j) {
         const double p = base + k + j + kHistorySamples - (from + step * (k + j + 1));
@@ -197,7 +194,7 @@ void EarlyReflections::add_taps(const float* history, int base, const Reflection
           ++used;
         }
       } else {
-        read_moving(history, base, a.delay, b.delay, ramp, count, delayed);
+        read_moving(interpolate_, history, base, a.delay, b.delay, ramp, count, delayed);
         job.in = delayed;
         ++used;
       }

@@ -63,6 +63,7 @@ class EarlyReflections {
   std::vector<float> delayed_;  // the taps' delayed histories where not read in place
   ReflectionFilters filters_;
   ReflectionKernel kernel_;
+  InterpolationKernel interpolate_;
   ReflectionFilterKernel filter_kernel_;
   bool fed_ = false;     // taps were added this block
   bool settled_ = true;  // the filters' states are all zero

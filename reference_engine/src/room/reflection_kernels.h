@@ -22,4 +22,11 @@ extern const ReflectionKernel kReflectAvx2;  // null where it is not built
 // The best kernel this processor runs (chosen once).
 ReflectionKernel reflection_kernel();
 
+// A moving tap's read between two wraps of its fraction: out[j] = x[j] + f (x[j + 1] - x[j])
+// with f = f0 + df j held to [0, 1], for j in [0, run); reads x[0 .. run].
+using InterpolationKernel = void (*)(const float* x, float f0, float df, int run, float* out);
+void interpolate_plain(const float* x, float f0, float df, int run, float* out);
+extern const InterpolationKernel kInterpolateAvx2;  // null where it is not built
+InterpolationKernel interpolation_kernel();
+
 }  // namespace halvo_ref
