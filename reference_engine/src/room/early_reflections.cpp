@@ -97,6 +97,8 @@ void EarlyReflections::configure(const RoomModel& room, const BandValues& correc
 void EarlyReflections::clear() {
   std::fill(sums_.begin(), sums_.end(), 0.0f);
   filters_.clear();
+  std::fill(filters_.dc_in, filters_.dc_in + 4, 0.0f);
+  std::fill(filters_.dc_out, filters_.dc_out + 4, 0.0f);
   settled_ = true;
 }
 
@@ -228,6 +230,9 @@ void EarlyReflections::finish_block(float gain, float* bus, int stride, float* l
   out.right = right;
   filter_kernel_(filters_, out);
   settled_ = true;
+  for (int ch = 0; ch < 4; ++ch) {
+    settled_ = settled_ && filters_.dc_in[ch] == 0 && filters_.dc_out[ch] == 0;
+  }
   for (const auto& q : filters_.sections) {
     for (int c = 0; c < kLanes; ++c) settled_ = settled_ && q.s1[c] == 0 && q.s2[c] == 0;
   }

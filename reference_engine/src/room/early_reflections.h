@@ -5,8 +5,11 @@
 // axes) or panned by constant power in the head frame (stereo). The taps of all objects are
 // summed per reflection class (which surfaces the path meets), and each class's sum passes one
 // band filter: the product of its surfaces' reflection sqrt(1 - a) per band, and the air's
-// absorption over the class's path for a source and listener in the middle of the room. Sharing
-// the filters this way costs per object only the taps' reads and multiply-adds.
+// absorption over the class's path for a source and listener in the middle of the room; then a
+// 20 Hz high-pass on the classes' total (the materials' table starts at 125 Hz, and a room has no
+// echo of a constant pressure: a file's offset is not reflected; linear and the same for every tap,
+// it is applied once to the total, not to every object's history). Sharing the filters this way
+// costs per object only the taps' reads and multiply-adds.
 #pragma once
 
 #include <vector>
@@ -21,6 +24,9 @@ namespace halvo_ref {
 // filter pass needs; the pass (reflection_filter_loop.h) is built plain and for AVX2/FMA.
 struct ReflectionFilters : BandFilterLanes<4 * kReflectionClasses, kBandCount - 1> {
   static constexpr int kLanes = 4 * kReflectionClasses;
+  // The 20 Hz high-pass on each output channel (after the classes are summed): its last input
+  // and output.
+  float dc_in[4] = {}, dc_out[4] = {};
 };
 struct ReflectionOutput {
   const float* sums = nullptr;  // lanes x block, planar

@@ -52,7 +52,6 @@ void RoomRenderer::forget(RoomSend& send) {
   std::fill(send.history.begin(), send.history.end(), 0.0f);
   send.has_taps = false;
   send.quiet_samples = kHistorySamples;
-  send.dc_in = send.dc_out = 0;
 }
 
 void RoomRenderer::begin_block() {
@@ -85,23 +84,6 @@ void RoomRenderer::feed(RoomSend& send, const float* in, int offset, int span, f
 void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const Rolloff& rolloff,
                           const Vec3& listener, const Quat& head_rotation) {
   send.quiet_samples = fed ? 0 : std::min(send.quiet_samples + block_, kHistorySamples);
-  // The room hears the block through a first-order high-pass at 20 Hz (y = x - x' + r y'): the
-  // materials' table starts at 125 Hz, and a room has no echo of a constant pressure; a file
-  // with an offset would otherwise have its offset reflected.
-  {
-    constexpr float kPole = 1.0f - 2.0f * 3.14159265f * 20.0f / HALVO_REF_SAMPLE_RATE;
-    float* history = send.history.data();
-    float last_in = send.dc_in, last_out = send.dc_out;
-    for (int k = 0; k < block_; ++k) {
-      float& x = history[(base_ + k) & (kHistorySamples - 1)];
-      const float y = x - last_in + kPole * last_out;
-      last_in = x;
-      last_out = std::fabs(y) < 1e-30f ? 0.0f : y;
-      x = last_out;
-    }
-    send.dc_in = last_in;
-    send.dc_out = last_out;
-  }
   const double dx = double(position.x) - listener.x, dy = double(position.y) - listener.y,
                dz = double(position.z) - listener.z;
   const double direct = std::sqrt(dx * dx + dy * dy + dz * dz);
