@@ -142,14 +142,16 @@ void read_moving(InterpolationKernel interpolate, const float* history, int base
     if (first + run + 1 < kHistorySamples) {
       interpolate(history + first, static_cast<float>(fraction), static_cast<float>(-step), run,
                   out + k);
-    } else {  // the run wraps around the ring: sample by sample
-      for (int j = 0; j < run; ++j) {
-        const double p = base + k + j + kHistorySamples - (from + step * (k + j + 1));
-        const double fp = std::floor(p);
-        const int w = static_cast<int>(fp);
-        const float f = static_cast<float>(p - fp);
-        const float x0 = history[w & kMask], x1 = history[(w + 1) & kMask];
-        out[k + j] = x0 + f * (x1 - x0);
+    } else {  // the run crosses the ring's end: up to it, the sample astride it, then on
+      const float f0 = static_cast<float>(fraction), df = static_cast<float>(-step);
+      const int before = std::min(run, kHistorySamples - 1 - first);
+      interpolate(history + first, f0, df, before, out + k);
+      if (before < run) {
+        const float f = std::min(std::max(f0 + df * static_cast<float>(before), 0.0f), 1.0f);
+        const float x0 = history[kHistorySamples - 1], x1 = history[0];
+        out[k + before] = x0 + f * (x1 - x0);
+        const int after = before + 1;
+        interpolate(history, f0 + df * static_cast<float>(after), df, run - after, out + k + after);
       }
     }
     k += run;
