@@ -51,7 +51,8 @@ void reflection_filters_plain(ReflectionFilters& filters, const ReflectionOutput
 const ReflectionFilterKernel kReflectionFiltersAvx2 = nullptr;
 #endif
 
-void EarlyReflections::configure(const RoomModel& room, const BandValues& correction_db) {
+void EarlyReflections::configure(const RoomModel& room, const BandValues& correction_db,
+                                 const BandValues& omni_correction_db) {
   for (int c = 0; c < kReflectionClasses; ++c) {
     const auto reflection = static_cast<ReflectionClass>(c);
     BandValues db;
@@ -86,7 +87,8 @@ void EarlyReflections::configure(const RoomModel& room, const BandValues& correc
       audible = audible || amplitude > 0;
       const double air_db = -10.0 * std::log10(std::exp(1.0)) * room.air.v[b] *
                             std::min(class_path(room, reflection), 1e4);
-      db.v[b] = 20.0 * std::log10(std::max(amplitude, 1e-30)) + air_db + correction_db.v[b];
+      const BandValues& correction = c < kWallWall ? correction_db : omni_correction_db;
+      db.v[b] = 20.0 * std::log10(std::max(amplitude, 1e-30)) + air_db + correction.v[b];
     }
     audible_[c] = audible;
     const BandFilterDesign design = design_band_filter(db, 2);
@@ -211,7 +213,8 @@ void EarlyReflections::add_taps(const float* history, int base, const Reflection
     for (int c = 0; c < channels_; ++c) {
       sums[c] = sums_.data() + static_cast<size_t>(cls * channels_ + c) * block_;
     }
-    kernel_(jobs, taps, count, sums, channels_);
+    // Binaural second-order taps feed W alone.
+    kernel_(jobs, taps, count, sums, channels_ == 4 && cls >= kWallWall ? 1 : channels_);
     fed_ = fed_ || taps > 0;
   }
 }

@@ -2,8 +2,9 @@
 // own history, each delayed by its path's excess over the direct sound (a fractional delay
 // that ramps across the block from the last update's), at the source's roll-off law applied to
 // its path, and encoded from its direction into a first-order bus (binaural: W Y Z X on world
-// axes) or panned by constant power in the head frame (stereo). The taps of all objects are
-// summed per reflection class (which surfaces the path meets), and each class's sum passes one
+// axes; the 18 second-order images in W alone, a quarter of the cost, heard from all around
+// at their level) or panned by constant power in the head frame (stereo). The taps of all objects
+// are summed per reflection class (which surfaces the path meets), and each class's sum passes one
 // band filter: the product of its surfaces' reflection sqrt(1 - a) per band, and the air's
 // absorption over the class's path for a source and listener in the middle of the room; then a
 // 20 Hz high-pass on the classes' total (the materials' table starts at 125 Hz, and a room has no
@@ -47,8 +48,10 @@ class EarlyReflections {
   EarlyReflections(int max_block, bool binaural);
 
   int channels() const { return channels_; }
-  // `correction_db` is added to every class's filter (binaural mode: first_order_correction.h).
-  void configure(const RoomModel& room, const BandValues& correction_db);
+  // `correction_db` is added to the first-order classes' filters, `omni_correction_db` to the
+  // second-order ones' (binaural mode: first_order_correction.h).
+  void configure(const RoomModel& room, const BandValues& correction_db,
+                 const BandValues& omni_correction_db);
   void clear();
   void begin_block(int count);
   // Whether a class reflects anything at all (a transparent surface on its path does not).

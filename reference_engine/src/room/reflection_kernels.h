@@ -12,7 +12,8 @@ struct ReflectionJob {
   float start[4] = {}, slope[4] = {};
 };
 
-// Adds jobs[0 .. n) (n <= 32), `count` samples each, into sums[0 .. channels) (channels 2 or 4).
+// Adds jobs[0 .. n) (n <= 32), `count` samples each, into sums[0 .. channels) (channels 1, 2
+// or 4).
 using ReflectionKernel = void (*)(const ReflectionJob* jobs, int n, int count, float* const* sums,
                                   int channels);
 

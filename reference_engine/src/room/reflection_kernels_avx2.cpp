@@ -66,6 +66,8 @@ void reflect(const ReflectionJob* jobs, int n, int count, float* const* sum_poin
 void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sums, int channels) {
   if (channels == 4) {
     reflect<4>(jobs, n, count, sums);
+  } else if (channels == 1) {
+    reflect<1>(jobs, n, count, sums);
   } else {
     reflect<2>(jobs, n, count, sums);
   }

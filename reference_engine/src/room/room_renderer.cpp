@@ -30,7 +30,10 @@ RoomRenderer::RoomRenderer(int block, const DecoderFilters* decoder)
       binaural_(decoder != nullptr),
       early_(block, binaural_),
       late_input_(static_cast<size_t>(block), 0.0f) {
-  if (decoder != nullptr) correction_db_ = first_order_correction_db(*decoder);
+  if (decoder != nullptr) {
+    correction_db_ = first_order_correction_db(*decoder);
+    omni_correction_db_ = first_order_correction_db(*decoder, 1);
+  }
   configure(RoomSettings{});
 }
 
@@ -38,7 +41,7 @@ bool RoomRenderer::configure(const RoomSettings& settings) {
   RoomModel model;
   if (!room_model(settings, &model)) return false;
   model_ = model;
-  early_.configure(model_, correction_db_);
+  early_.configure(model_, correction_db_, omni_correction_db_);
   late_.configure(model_);
   return true;
 }
@@ -104,10 +107,12 @@ void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const 
     const float gain = rolloff_gain(rolloff, static_cast<float>(std::min(image.path, 1e30)));
     if (binaural_) {
       const Vec3 d = engine_to_ambisonic(image.direction);
+      // The second-order images are encoded in W alone (early_reflections.h).
+      const float directional = image.reflection < kWallWall ? gain : 0.0f;
       tap.gain[0] = gain;
-      tap.gain[1] = gain * d.y;
-      tap.gain[2] = gain * d.z;
-      tap.gain[3] = gain * d.x;
+      tap.gain[1] = directional * d.y;
+      tap.gain[2] = directional * d.z;
+      tap.gain[3] = directional * d.x;
     } else {
       const PanGains pan =
           constant_power_pan(rotate(conjugate(head_rotation), image.direction), gain);
