@@ -38,6 +38,7 @@ EarlyReflections::EarlyReflections(int max_block, bool binaural)
       sums_(static_cast<size_t>(max_block) * kLanes, 0.0f),
       delayed_(static_cast<size_t>(max_block) * kImageCount, 0.0f),
       kernel_(reflection_kernel()),
+      interpolate_(interpolation_kernel()),
       filter_kernel_(kReflectionFiltersAvx2 != nullptr && has_avx2_fma()
                          ? kReflectionFiltersAvx2
                          : reflection_filters_plain) {}
@@ -50,7 +51,8 @@ void reflection_filters_plain(ReflectionFilters& filters, const ReflectionOutput
 const ReflectionFilterKernel kReflectionFiltersAvx2 = nullptr;
 #endif
 
-void EarlyReflections::configure(const RoomModel& room, const BandValues& correction_db) {
+void EarlyReflections::configure(const RoomModel& room, const BandValues& correction_db,
+                                 const BandValues& omni_correction_db) {
   for (int c = 0; c < kReflectionClasses; ++c) {
     const auto reflection = static_cast<ReflectionClass>(c);
     BandValues db;
@@ -85,7 +87,8 @@ void EarlyReflections::configure(const RoomModel& room, const BandValues& correc
       audible = audible || amplitude > 0;
       const double air_db = -10.0 * std::log10(std::exp(1.0)) * room.air.v[b] *
                             std::min(class_path(room, reflection), 1e4);
-      db.v[b] = 20.0 * std::log10(std::max(amplitude, 1e-30)) + air_db + correction_db.v[b];
+      const BandValues& correction = c < kWallWall ? correction_db : omni_correction_db;
+      db.v[b] = 20.0 * std::log10(std::max(amplitude, 1e-30)) + air_db + correction.v[b];
     }
     audible_[c] = audible;
     const BandFilterDesign design = design_band_filter(db, 2);
@@ -96,6 +99,8 @@ void EarlyReflections::configure(const RoomModel& room, const BandValues& correc
 void EarlyReflections::clear() {
   std::fill(sums_.begin(), sums_.end(), 0.0f);
   filters_.clear();
+  std::fill(filters_.dc_in, filters_.dc_in + 4, 0.0f);
+  std::fill(filters_.dc_out, filters_.dc_out + 4, 0.0f);
   settled_ = true;
 }
 
@@ -114,9 +119,9 @@ namespace {
 // `ramp`, and held after), by linear interpolation. While the delay moves by less than a sample
 // per sample the read position's whole part steps by one each sample except where the fraction
 // wraps; between wraps both neighbours are contiguous in the history, so the samples are read in
-// runs that the compiler vectorises.
-void read_moving(const float* history, int base, float from, float to, int ramp, int count,
-                 float* out) {
+// runs by a vector kernel (reflection_kernels.h).
+void read_moving(InterpolationKernel interpolate, const float* history, int base, float from,
+                 float to, int ramp, int count, float* out) {
   constexpr int kMask = kHistorySamples - 1;
   const double step = (double(to) - from) / ramp;  // delay change per sample
   int k = 0;
@@ -137,20 +142,18 @@ void read_moving(const float* history, int base, float from, float to, int ramp,
     run = std::max(run, 1);
     const int first = whole & kMask;
     if (first + run + 1 < kHistorySamples) {
-      const float* __restrict x = history + first;
+      interpolate(history + first, static_cast<float>(fraction), static_cast<float>(-step), run,
+                  out + k);
+    } else {  // the run crosses the ring's end: up to it, the sample astride it, then on
       const float f0 = static_cast<float>(fraction), df = static_cast<float>(-step);
-      for (int j = 0; j < run; ++j) {
-        const float f = std::min(std::max(f0 + df * static_cast<float>(j), 0.0f), 1.0f);
-        out[k + j] = x[j] + f * (x[j + 1] - x[j]);
-      }
-    } else {  // the run wraps around the ring: sample by sample
-      for (int j = 0; j < run; ++j) {
-        const double p = base + k + j + kHistorySamples - (from + step * (k + j + 1));
-        const double fp = std::floor(p);
-        const int w = static_cast<int>(fp);
-        const float f = static_cast<float>(p - fp);
-        const float x0 = history[w & kMask], x1 = history[(w + 1) & kMask];
-        out[k + j] = x0 + f * (x1 - x0);
+      const int before = std::min(run, kHistorySamples - 1 - first);
+      interpolate(history + first, f0, df, before, out + k);
+      if (before < run) {
+        const float f = std::min(std::max(f0 + df * static_cast<float>(before), 0.0f), 1.0f);
+        const float x0 = history[kHistorySamples - 1], x1 = history[0];
+        out[k + before] = x0 + f * (x1 - x0);
+        const int after = before + 1;
+        interpolate(history, f0 + df * static_cast<float>(after), df, run - after, out + k + after);
       }
     }
     k += run;
@@ -197,7 +200,7 @@ void EarlyReflections::add_taps(const float* history, int base, const Reflection
           ++used;
         }
       } else {
-        read_moving(history, base, a.delay, b.delay, ramp, count, delayed);
+        read_moving(interpolate_, history, base, a.delay, b.delay, ramp, count, delayed);
         job.in = delayed;
         ++used;
       }
@@ -210,7 +213,8 @@ void EarlyReflections::add_taps(const float* history, int base, const Reflection
     for (int c = 0; c < channels_; ++c) {
       sums[c] = sums_.data() + static_cast<size_t>(cls * channels_ + c) * block_;
     }
-    kernel_(jobs, taps, count, sums, channels_);
+    // Binaural second-order taps feed W alone.
+    kernel_(jobs, taps, count, sums, channels_ == 4 && cls >= kWallWall ? 1 : channels_);
     fed_ = fed_ || taps > 0;
   }
 }
@@ -231,6 +235,9 @@ void EarlyReflections::finish_block(float gain, float* bus, int stride, float* l
   out.right = right;
   filter_kernel_(filters_, out);
   settled_ = true;
+  for (int ch = 0; ch < 4; ++ch) {
+    settled_ = settled_ && filters_.dc_in[ch] == 0 && filters_.dc_out[ch] == 0;
+  }
   for (const auto& q : filters_.sections) {
     for (int c = 0; c < kLanes; ++c) settled_ = settled_ && q.s1[c] == 0 && q.s2[c] == 0;
   }

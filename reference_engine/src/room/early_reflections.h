@@ -2,11 +2,15 @@
 // own history, each delayed by its path's excess over the direct sound (a fractional delay
 // that ramps across the block from the last update's), at the source's roll-off law applied to
 // its path, and encoded from its direction into a first-order bus (binaural: W Y Z X on world
-// axes) or panned by constant power in the head frame (stereo). The taps of all objects are
-// summed per reflection class (which surfaces the path meets), and each class's sum passes one
+// axes; the 18 second-order images in W alone, a quarter of the cost, heard from all around
+// at their level) or panned by constant power in the head frame (stereo). The taps of all objects
+// are summed per reflection class (which surfaces the path meets), and each class's sum passes one
 // band filter: the product of its surfaces' reflection sqrt(1 - a) per band, and the air's
-// absorption over the class's path for a source and listener in the middle of the room. Sharing
-// the filters this way costs per object only the taps' reads and multiply-adds.
+// absorption over the class's path for a source and listener in the middle of the room; then a
+// 20 Hz high-pass on the classes' total (the materials' table starts at 125 Hz, and a room has no
+// echo of a constant pressure: a file's offset is not reflected; linear and the same for every tap,
+// it is applied once to the total, not to every object's history). Sharing the filters this way
+// costs per object only the taps' reads and multiply-adds.
 #pragma once
 
 #include <vector>
@@ -21,6 +25,9 @@ namespace halvo_ref {
 // filter pass needs; the pass (reflection_filter_loop.h) is built plain and for AVX2/FMA.
 struct ReflectionFilters : BandFilterLanes<4 * kReflectionClasses, kBandCount - 1> {
   static constexpr int kLanes = 4 * kReflectionClasses;
+  // The 20 Hz high-pass on each output channel (after the classes are summed): its last input
+  // and output.
+  float dc_in[4] = {}, dc_out[4] = {};
 };
 struct ReflectionOutput {
   const float* sums = nullptr;  // lanes x block, planar
@@ -41,8 +48,10 @@ class EarlyReflections {
   EarlyReflections(int max_block, bool binaural);
 
   int channels() const { return channels_; }
-  // `correction_db` is added to every class's filter (binaural mode: first_order_correction.h).
-  void configure(const RoomModel& room, const BandValues& correction_db);
+  // `correction_db` is added to the first-order classes' filters, `omni_correction_db` to the
+  // second-order ones' (binaural mode: first_order_correction.h).
+  void configure(const RoomModel& room, const BandValues& correction_db,
+                 const BandValues& omni_correction_db);
   void clear();
   void begin_block(int count);
   // Whether a class reflects anything at all (a transparent surface on its path does not).
@@ -63,6 +72,7 @@ class EarlyReflections {
   std::vector<float> delayed_;  // the taps' delayed histories where not read in place
   ReflectionFilters filters_;
   ReflectionKernel kernel_;
+  InterpolationKernel interpolate_;
   ReflectionFilterKernel filter_kernel_;
   bool fed_ = false;     // taps were added this block
   bool settled_ = true;  // the filters' states are all zero

@@ -7,7 +7,7 @@
 
 namespace halvo_ref {
 
-BandValues first_order_correction_db(const DecoderFilters& filters) {
+BandValues first_order_correction_db(const DecoderFilters& filters, int channels) {
   BandValues correction;
   const int ears = filters.symmetric ? 1 : 2;
   for (int b = 0; b < kBandCount; ++b) {
@@ -27,7 +27,7 @@ BandValues first_order_correction_db(const DecoderFilters& filters) {
           while ((order + 1) * (order + 1) <= n) ++order;
           const double energy = std::norm(sum) / (2 * order + 1);
           full += energy;
-          if (n < 4) first += energy;
+          if (n < channels) first += energy;
         }
       }
     }

@@ -4,7 +4,9 @@
 // from its full third-order encoding and only the first four terms from its first-order part.
 // Their ratio per octave band (averaged over the band's middle, both ears) is the gain in dB
 // that gives the first-order reflections the level a third-order plane wave has; most of it is
-// at high frequencies, where the decoder relies on the higher orders.
+// at high frequencies, where the decoder relies on the higher orders. With `channels` 1 the
+// same for a reflection encoded in W alone (the second-order images: omnidirectional, at the
+// level a plane wave has on average over directions).
 #pragma once
 
 #include "binaural/decoder_design.h"
@@ -12,6 +14,6 @@
 
 namespace halvo_ref {
 
-BandValues first_order_correction_db(const DecoderFilters& filters);
+BandValues first_order_correction_db(const DecoderFilters& filters, int channels = 4);
 
 }  // namespace halvo_ref

@@ -3,6 +3,8 @@
 // in its own unnamed namespace, so the two never share code.
 #pragma once
 
+#include <cmath>
+
 #include "room/band_filter_tick.h"
 #include "room/early_reflections.h"
 
@@ -10,6 +12,8 @@ namespace halvo_ref {
 namespace {
 
 inline void run_reflection_filters(ReflectionFilters& filters, const ReflectionOutput& out) {
+  // y = x - x' + r y', r = 1 - 2 pi 20 Hz / fs.
+  constexpr float kDcPole = 1.0f - 2.0f * 3.14159265f * 20.0f / 48000.0f;
   alignas(32) float frame[ReflectionFilters::kLanes] = {};
   for (int k = 0; k < out.count; ++k) {
     for (int lane = 0; lane < out.lanes; ++lane) frame[lane] = out.sums[lane * out.block + k];
@@ -17,6 +21,12 @@ inline void run_reflection_filters(ReflectionFilters& filters, const ReflectionO
     float total[4] = {};
     for (int c = 0; c < out.lanes / out.channels; ++c) {
       for (int ch = 0; ch < out.channels; ++ch) total[ch] += frame[c * out.channels + ch];
+    }
+    for (int ch = 0; ch < out.channels; ++ch) {
+      const float y = total[ch] - filters.dc_in[ch] + kDcPole * filters.dc_out[ch];
+      filters.dc_in[ch] = total[ch];
+      filters.dc_out[ch] = std::fabs(y) < 1e-30f ? 0.0f : y;
+      total[ch] = filters.dc_out[ch];
     }
     if (out.bus != nullptr) {
       for (int ch = 0; ch < 4; ++ch) out.bus[ch * out.stride + k] += out.gain * total[ch];

@@ -2,6 +2,8 @@
 
 #include "binaural/cpu_features.h"
 
+#include <algorithm>
+
 namespace halvo_ref {
 
 void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* sums, int channels) {
@@ -15,13 +17,27 @@ void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* su
   }
 }
 
+void interpolate_plain(const float* x, float f0, float df, int run, float* out) {
+  for (int j = 0; j < run; ++j) {
+    const float f = std::min(std::max(f0 + df * static_cast<float>(j), 0.0f), 1.0f);
+    out[j] = x[j] + f * (x[j + 1] - x[j]);
+  }
+}
+
 #ifndef HALVO_REF_AVX2_KERNELS
 const ReflectionKernel kReflectAvx2 = nullptr;
+const InterpolationKernel kInterpolateAvx2 = nullptr;
 #endif
 
 ReflectionKernel reflection_kernel() {
   static const ReflectionKernel chosen =
       kReflectAvx2 != nullptr && has_avx2_fma() ? kReflectAvx2 : reflect_plain;
+  return chosen;
+}
+
+InterpolationKernel interpolation_kernel() {
+  static const InterpolationKernel chosen =
+      kInterpolateAvx2 != nullptr && has_avx2_fma() ? kInterpolateAvx2 : interpolate_plain;
   return chosen;
 }
 

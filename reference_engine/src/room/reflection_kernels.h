@@ -12,7 +12,8 @@ struct ReflectionJob {
   float start[4] = {}, slope[4] = {};
 };
 
-// Adds jobs[0 .. n) (n <= 32), `count` samples each, into sums[0 .. channels) (channels 2 or 4).
+// Adds jobs[0 .. n) (n <= 32), `count` samples each, into sums[0 .. channels) (channels 1, 2
+// or 4).
 using ReflectionKernel = void (*)(const ReflectionJob* jobs, int n, int count, float* const* sums,
                                   int channels);
 
@@ -21,5 +22,12 @@ extern const ReflectionKernel kReflectAvx2;  // null where it is not built
 
 // The best kernel this processor runs (chosen once).
 ReflectionKernel reflection_kernel();
+
+// A moving tap's read between two wraps of its fraction: out[j] = x[j] + f (x[j + 1] - x[j])
+// with f = f0 + df j held to [0, 1], for j in [0, run); reads x[0 .. run].
+using InterpolationKernel = void (*)(const float* x, float f0, float df, int run, float* out);
+void interpolate_plain(const float* x, float f0, float df, int run, float* out);
+extern const InterpolationKernel kInterpolateAvx2;  // null where it is not built
+InterpolationKernel interpolation_kernel();
 
 }  // namespace halvo_ref

@@ -3,6 +3,8 @@
 // processor.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "room/reflection_filter_loop.h"
 #include "room/reflection_kernels.h"
 
@@ -64,8 +66,31 @@ void reflect(const ReflectionJob* jobs, int n, int count, float* const* sum_poin
 void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sums, int channels) {
   if (channels == 4) {
     reflect<4>(jobs, n, count, sums);
+  } else if (channels == 1) {
+    reflect<1>(jobs, n, count, sums);
   } else {
     reflect<2>(jobs, n, count, sums);
+  }
+}
+
+// Eight samples a pass; the fraction's line is evaluated per lane, exactly as the plain loop.
+void interpolate_avx2(const float* x, float f0, float df, int run, float* out) {
+  const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 start = _mm256_set1_ps(f0), slope = _mm256_set1_ps(df);
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const int vector_end = run & ~7;
+  int j = 0;
+  for (; j < vector_end; j += 8) {
+    const __m256 at = _mm256_add_ps(lane, _mm256_set1_ps(static_cast<float>(j)));
+    // f0 + df j, rounded as the plain loop rounds it (a multiply, then an add).
+    const __m256 f =
+        _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(start, _mm256_mul_ps(slope, at)), zero), one);
+    const __m256 x0 = _mm256_loadu_ps(x + j), x1 = _mm256_loadu_ps(x + j + 1);
+    _mm256_storeu_ps(out + j, _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0));
+  }
+  for (; j < run; ++j) {
+    const float f = std::min(std::max(f0 + df * static_cast<float>(j), 0.0f), 1.0f);
+    out[j] = x[j] + f * (x[j + 1] - x[j]);
   }
 }
 
@@ -77,5 +102,6 @@ void reflection_filters_avx2(ReflectionFilters& filters, const ReflectionOutput&
 
 const ReflectionKernel kReflectAvx2 = reflect_avx2;
 const ReflectionFilterKernel kReflectionFiltersAvx2 = reflection_filters_avx2;
+const InterpolationKernel kInterpolateAvx2 = interpolate_avx2;
 
 }  // namespace halvo_ref

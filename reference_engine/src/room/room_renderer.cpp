@@ -30,7 +30,10 @@ RoomRenderer::RoomRenderer(int block, const DecoderFilters* decoder)
       binaural_(decoder != nullptr),
       early_(block, binaural_),
       late_input_(static_cast<size_t>(block), 0.0f) {
-  if (decoder != nullptr) correction_db_ = first_order_correction_db(*decoder);
+  if (decoder != nullptr) {
+    correction_db_ = first_order_correction_db(*decoder);
+    omni_correction_db_ = first_order_correction_db(*decoder, 1);
+  }
   configure(RoomSettings{});
 }
 
@@ -38,7 +41,7 @@ bool RoomRenderer::configure(const RoomSettings& settings) {
   RoomModel model;
   if (!room_model(settings, &model)) return false;
   model_ = model;
-  early_.configure(model_, correction_db_);
+  early_.configure(model_, correction_db_, omni_correction_db_);
   late_.configure(model_);
   return true;
 }
@@ -52,7 +55,6 @@ void RoomRenderer::forget(RoomSend& send) {
   std::fill(send.history.begin(), send.history.end(), 0.0f);
   send.has_taps = false;
   send.quiet_samples = kHistorySamples;
-  send.dc_in = send.dc_out = 0;
 }
 
 void RoomRenderer::begin_block() {
@@ -85,23 +87,6 @@ void RoomRenderer::feed(RoomSend& send, const float* in, int offset, int span, f
 void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const Rolloff& rolloff,
                           const Vec3& listener, const Quat& head_rotation) {
   send.quiet_samples = fed ? 0 : std::min(send.quiet_samples + block_, kHistorySamples);
-  // The room hears the block through a first-order high-pass at 20 Hz (y = x - x' + r y'): the
-  // materials' table starts at 125 Hz, and a room has no echo of a constant pressure; a file
-  // with an offset would otherwise have its offset reflected.
-  {
-    constexpr float kPole = 1.0f - 2.0f * 3.14159265f * 20.0f / HALVO_REF_SAMPLE_RATE;
-    float* history = send.history.data();
-    float last_in = send.dc_in, last_out = send.dc_out;
-    for (int k = 0; k < block_; ++k) {
-      float& x = history[(base_ + k) & (kHistorySamples - 1)];
-      const float y = x - last_in + kPole * last_out;
-      last_in = x;
-      last_out = std::fabs(y) < 1e-30f ? 0.0f : y;
-      x = last_out;
-    }
-    send.dc_in = last_in;
-    send.dc_out = last_out;
-  }
   const double dx = double(position.x) - listener.x, dy = double(position.y) - listener.y,
                dz = double(position.z) - listener.z;
   const double direct = std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -122,10 +107,12 @@ void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const 
     const float gain = rolloff_gain(rolloff, static_cast<float>(std::min(image.path, 1e30)));
     if (binaural_) {
       const Vec3 d = engine_to_ambisonic(image.direction);
+      // The second-order images are encoded in W alone (early_reflections.h).
+      const float directional = image.reflection < kWallWall ? gain : 0.0f;
       tap.gain[0] = gain;
-      tap.gain[1] = gain * d.y;
-      tap.gain[2] = gain * d.z;
-      tap.gain[3] = gain * d.x;
+      tap.gain[1] = directional * d.y;
+      tap.gain[2] = directional * d.z;
+      tap.gain[3] = directional * d.x;
     } else {
       const PanGains pan =
           constant_power_pan(rotate(conjugate(head_rotation), image.direction), gain);

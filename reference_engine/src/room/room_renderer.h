@@ -58,7 +58,8 @@ class RoomRenderer {
   std::vector<float> late_input_;
   int base_ = 0;  // the history position of this block's first sample
   ImageSource images_[kImageCount];
-  BandValues correction_db_;  // first_order_correction.h; zero in stereo mode
+  BandValues correction_db_;       // first_order_correction.h; zero in stereo mode
+  BandValues omni_correction_db_;  // the same for the second-order taps, encoded in W alone
 };
 
 }  // namespace halvo_ref

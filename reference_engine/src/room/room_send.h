@@ -25,8 +25,6 @@ struct RoomSend {
   float late_gain = 0;
   bool has_taps = false;
   bool fed = false;  // fed during the current block
-  // The 20 Hz high-pass the history passes (RoomRenderer::render): its last input and output.
-  float dc_in = 0, dc_out = 0;
   // Samples since the object last fed the room; while below kHistorySamples its reflections
   // still ring.
   int quiet_samples = kHistorySamples;
