@@ -1,6 +1,7 @@
 # The test programs spend most of the build compiling GoogleTest's macros and templates again in
 # every file: each test program is compiled as a unity build, a few large translation units, which
-# cuts a sanitized build's time by about a third (248 to 173 s of compiler time under ASan). Only test programs: the shipped libraries are compiled file by file.
+# cuts a sanitized build's time by about a third (248 to 173 s of compiler time under ASan).
+# Only test programs: the shipped libraries are compiled file by file.
 function(vexa_unity_build_tests dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
