@@ -94,9 +94,15 @@ void capture(const struct __android_logger_data* data, const char* message) {
 
 }  // namespace
 
+// The engine installs a logger of its own once it opens a log file, so every test installs the
+// capture again: tests that share a process (shards under qemu or a sanitizer) see their lines.
+namespace {
+void install_engine_log_capture() { __android_log_set_logger(capture); }
+}  // namespace
+
 std::vector<std::string> take_engine_log() {
   static const bool installed = [] {
-    __android_log_set_logger(capture);
+    install_engine_log_capture();
     return true;
   }();
   (void)installed;
@@ -153,6 +159,7 @@ class DefaultDecoderKept : public ::testing::Environment {
 
 void EngineTest::SetUp() {
   AssetFolderTest::SetUp();
+  install_engine_log_capture();
   setenv("HALVO_OUTPUT_WAV", "out.wav", 1);
   unsetenv("HALVO_OUTPUT_WAV_FORMAT");
   unsetenv("HALVO_FRAMES_PER_SECOND");
