@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "halvo_world_client_builder.h"
@@ -85,9 +87,14 @@ std::vector<std::string>& captured_lines() {
 }
 
 void capture(const struct __android_logger_data* data, const char* message) {
-  if (data->tag != nullptr && std::string(data->tag) == "Halvo:Reference") {
-    std::lock_guard<std::mutex> lock(log_mutex);
-    captured_lines().emplace_back(message != nullptr ? message : "");
+  if (data->tag != nullptr && std::strcmp(data->tag, "Halvo:Reference") == 0) {
+    // liblog's caller is C: nothing may be thrown through it, not even while a test refuses
+    // allocations (the line then reaches stderr only).
+    try {
+      std::lock_guard<std::mutex> lock(log_mutex);
+      captured_lines().emplace_back(message != nullptr ? message : "");
+    } catch (const std::bad_alloc&) {
+    }
   }
   __android_log_stderr_logger(data, message);
 }
