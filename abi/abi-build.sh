@@ -27,8 +27,11 @@ cmake --build "$abi_build" --target halvo_client halvo_engine_interface_probe -j
   >>"$abi_log" 2>&1 || { cat "$abi_log" >&2; exit 1; }
 
 # A stripped binary has no types to compare, and abidiff would pass it silently.
+# (The section list is read whole first: grep -q stops at its first match, and under pipefail a
+# readelf cut off by that closed pipe would read as a failure.)
 for binary in "${abi_binaries[@]}"; do
-  if ! readelf -S "$abi_build/$binary" | grep -q '\.debug_info'; then
+  sections=$(readelf -S "$abi_build/$binary")
+  if ! grep -q '\.debug_info' <<<"$sections"; then
     echo "abi: $binary has no .debug_info" >&2
     exit 1
   fi

@@ -95,7 +95,8 @@ done
 
 cmake --build "$cross" -j "$jobs"
 for library in "$cross/src/libhalvo_client.so" "$cross/reference_engine/libhalvo.so"; do
-  if ! readelf -h "$library" | grep -q 'Machine:.*AArch64'; then
+  header=$(readelf -h "$library")  # whole: grep -q would close the pipe on readelf
+  if ! grep -q 'Machine:.*AArch64' <<<"$header"; then
     echo "arm64: $library is not an arm64 library" >&2
     exit 1
   fi
