@@ -11,10 +11,9 @@
 set -euo pipefail
 info=$1 create=$2 work=$3
 
-rm -rf "$work"
-mkdir -p "$work/runtime" "$work/state"
-export HOME=$work XDG_RUNTIME_DIR=$work/runtime PULSE_RUNTIME_PATH=$work/runtime
-export PULSE_STATE_PATH=$work/state PULSE_SERVER=unix:$work/native HALVO_RENDER=stereo
+source "$(dirname "$0")/../null_sink_daemon.sh"
+null_sink_environment "$work"
+export HALVO_RENDER=stereo
 unset HALVO_OUTPUT_WAV HALVO_HRTF HALVO_LOG_FILE
 
 daemon=
@@ -25,13 +24,7 @@ stop() {
   daemon=
 }
 trap stop EXIT
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  --log-target="file:$work/pulseaudio.log" \
-  --load="module-null-sink sink_name=halvo_null" \
-  --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" &
-daemon=$!
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
-pactl info >/dev/null || { cat "$work/pulseaudio.log" >&2; fail "the daemon did not start"; }
+start_null_sink_daemon "$work"
 
 # Runs both programs with HALVO_OUTPUT_PULSE=$1; both must exit 0 and halvo-info must print
 # the line $2 (an extended regex) and, within $3 seconds.

@@ -23,10 +23,8 @@
 set -euo pipefail
 demo=$1 compare=$2 frame_loop=$3 assets=$4 work=$5
 
-rm -rf "$work"
-mkdir -p "$work/runtime" "$work/state"
-export HOME=$work XDG_RUNTIME_DIR=$work/runtime PULSE_RUNTIME_PATH=$work/runtime
-export PULSE_STATE_PATH=$work/state PULSE_SERVER=unix:$work/native
+source "$(dirname "$0")/../../null_sink_daemon.sh"
+null_sink_environment "$work"
 unset HALVO_OUTPUT_PULSE  # the demo's --play asks for the default sink
 
 daemon=
@@ -45,13 +43,7 @@ figure() { awk -v name="$1" '$1 == name { print $2 }' "$2"; }
 # Whether a >= b, for decimal figures.
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 
-pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  --log-target="file:$work/pulseaudio.log" \
-  --load="module-null-sink sink_name=halvo_null" \
-  --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" &
-daemon=$!
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
-pactl info >/dev/null || { cat "$work/pulseaudio.log" >&2; fail "the daemon did not start; its log is above"; }
+start_null_sink_daemon "$work"
 echo "live: PulseAudio $(pactl info | sed -n 's/^Server Version: //p') (pid $daemon) on $PULSE_SERVER," \
   "sink $(pactl list short sinks | cut -f 2,4 | tr '\t' ' ')"
 
