@@ -63,14 +63,18 @@ for run in 1 2 3 4 5; do
   grep -q " and 0 dropped blocks" <<<"$closed" || fail "run $run dropped blocks"
   runs+=("$work/run$run.wav")
 done
-# A plain parec is handed the monitor's audio in fragments of about 2 s: the runs are all in
-# the file once the next fragment has come. Meanwhile a second reader asks for a low latency,
-# so the sink runs in small blocks for the next parts, as a sound card's would.
+# A plain parec is handed the monitor's audio in fragments of about 2 s, and a fragment that
+# arrives just after the last run may have been cut before that run's end reached the monitor:
+# the runs are all in the file once two more fragments have come. Meanwhile a second reader
+# asks for a low latency, so the sink runs in small blocks for the next parts, as a sound
+# card's would.
 parec --latency-msec=10 -d halvo_null.monitor --format=float32le --rate=48000 --channels=2 \
   --file-format=wav "$work/low_latency.wav" &
 recorders+=($!)
-size=$(stat -c %s "$work/heard.wav")
-for _ in $(seq 50); do [ "$(stat -c %s "$work/heard.wav")" -gt "$size" ] && break; sleep 0.1; done
+for _fragment in 1 2; do
+  size=$(stat -c %s "$work/heard.wav")
+  for _ in $(seq 50); do [ "$(stat -c %s "$work/heard.wav")" -gt "$size" ] && break; sleep 0.1; done
+done
 kill -INT "${recorders[0]}" && wait "${recorders[0]}" || true
 recorders=("${recorders[1]}")
 "$compare" "$work/heard.wav" 800 0.99 0.5 "${runs[@]}" || fail "the recording misses audio"
