@@ -2,8 +2,8 @@
 # Logging on the host as on a device, without code: the demo runs with HALVO_LOG_LEVEL=2 and
 # HALVO_LOG_FILE set (and no --verbose), and the library's debug traces must be on stderr and,
 # the same lines in logcat's threadtime format, in the file, which the context's init opens:
-# only what the library says before it calls init (vexa_audio_create's first trace) is on
-# stderr alone.
+# what the library says before it calls init (vexa_audio_create's first trace) is kept until
+# then and is in the file too, stamped when it was said.
 #
 #   check_host_logging.sh <orbit_demo> <asset dir> <work dir>
 set -euo pipefail
@@ -26,12 +26,11 @@ grep -qE '^D Halvo:VEXA_Audio: vexa_audio_update: Enter' <<<"$stderr_lines" ||
   fail "no debug trace of vexa_audio_update on stderr"
 [ "$(grep -c . "$log")" = "$(grep -c . <<<"$file_lines")" ] ||
   fail "$log has lines that are not in logcat's threadtime format"
-before_init=$(grep -c "vexa_audio_create: Enter" <<<"$stderr_lines" || true)
-[ "$before_init" = 1 ] || fail "expected one line before init on stderr"
-from_init=$(sed '0,/vexa_audio_create: Enter/d' <<<"$stderr_lines")
-[ "$from_init" = "$file_lines" ] || {
-  diff <(echo "$from_init") <(echo "$file_lines") | head >&2
-  fail "stderr (from init on) and $log differ"
+grep -qE '^[A-Z] Halvo:VEXA_Audio: vexa_audio_create: Enter' <<<"$file_lines" ||
+  fail "vexa_audio_create's first trace, said before init opened the file, is not in it"
+[ "$stderr_lines" = "$file_lines" ] || {
+  diff <(echo "$stderr_lines") <(echo "$file_lines") | head >&2
+  fail "stderr and $log differ"
 }
 echo "host logging: $(grep -c . <<<"$file_lines") lines on stderr and in $log," \
   "$(grep -c '^D ' <<<"$file_lines") of them debug traces; the first:"

@@ -104,8 +104,12 @@ void write_whole_line(const char* line, size_t length) {
   }
 }
 
-// One line as `logcat -v threadtime` prints it: "12-31 08:30:01.123  4242  4243 D tag: text".
-void write_file_line(const __android_logger_data* data, const char* message) {
+// One line as `logcat -v threadtime` prints it: "12-31 08:30:01.123  4242  4243 D tag: text",
+// into line[1 ..] (line[0] is the new line that ends a line cut short before, written with this
+// one when there is one). Returns the line's length from line[1], its new line included; 0 if
+// it could not be formatted.
+size_t format_file_line(const __android_logger_data* data, const char* message,
+                        char (&line)[kMaxLineBytes]) {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
@@ -114,16 +118,21 @@ void write_file_line(const __android_logger_data* data, const char* message) {
   std::strftime(stamp, sizeof stamp, "%m-%d %H:%M:%S", &local);
   const size_t length = std::strlen(message);
   const char* end_of_line = length > 0 && message[length - 1] == '\n' ? "" : "\n";
-  char line[kMaxLineBytes];
-  // line[0] is the new line that ends a line cut short before, written with this one.
   line[0] = '\n';
   const int formatted = std::snprintf(
       line + 1, sizeof line - 1, "%s.%03ld %5d %5ld %c %s: %s%s", stamp, now.tv_nsec / 1000000L,
       static_cast<int>(getpid()), static_cast<long>(syscall(SYS_gettid)),
       priority_letter(data->priority), data->tag != nullptr ? data->tag : "", message, end_of_line);
-  if (formatted < 0) return;
-  size_t size = std::min(static_cast<size_t>(formatted), sizeof line - 2);
+  if (formatted < 0) return 0;
+  const size_t size = std::min(static_cast<size_t>(formatted), sizeof line - 2);
   line[size] = '\n';  // a line too long for the buffer still ends as a line
+  return size;
+}
+
+void write_file_line(const __android_logger_data* data, const char* message) {
+  char line[kMaxLineBytes];
+  const size_t size = format_file_line(data, message, line);
+  if (size == 0) return;
   std::lock_guard<std::mutex> lock(file_mutex);
   if (line_cut) {
     write_whole_line(line, size + 1);
@@ -137,6 +146,48 @@ void stderr_and_file_logger(const __android_logger_data* data, const char* messa
   write_file_line(data, message);
 }
 
+// The lines said before the file is opened (vexa_audio_create's first trace comes before the
+// init that opens it): kept, stamped when they were said, in a fixed buffer, and written first
+// once the file is open. What does not fit is counted and said in the file.
+char kept_lines[16384];
+size_t kept_bytes = 0;
+unsigned kept_lost = 0;
+bool keeping = false;
+
+void stderr_and_kept_logger(const __android_logger_data* data, const char* message) {
+  __android_log_stderr_logger(data, message);
+  char line[kMaxLineBytes];
+  const size_t size = format_file_line(data, message, line);
+  if (size == 0) return;
+  std::lock_guard<std::mutex> lock(file_mutex);
+  if (log_descriptor >= 0) {  // opened meanwhile, by another thread's init
+    write_whole_line(line + 1, size);
+  } else if (!keeping) {
+    return;  // the file was refused: stderr has it
+  } else if (kept_bytes + size <= sizeof kept_lines) {
+    std::memcpy(kept_lines + kept_bytes, line + 1, size);
+    kept_bytes += size;
+  } else {
+    ++kept_lost;
+  }
+}
+
+// Writes what was kept into the newly opened file (under file_mutex).
+void write_kept_lines() {
+  if (kept_bytes > 0) write_whole_line(kept_lines, kept_bytes);
+  if (kept_lost > 0) {
+    char note[128];
+    const int size = std::snprintf(note, sizeof note,
+                                   "(%u more lines said before the file was opened are on stderr "
+                                   "only)\n",
+                                   kept_lost);
+    if (size > 0) write_whole_line(note, static_cast<size_t>(size));
+  }
+  keeping = false;
+  kept_bytes = 0;
+  kept_lost = 0;
+}
+
 // At load: the level the program was started with. No file is opened here: a path that never
 // answers would hold the process before main().
 __attribute__((constructor)) void configure_at_load() {
@@ -144,6 +195,11 @@ __attribute__((constructor)) void configure_at_load() {
   uint32_t level = 0;
   if (!parse_log_level(settings[SettingId::kLogLevel], &level)) level = 0;
   configure_host_logging(level);
+  const char* path = settings[SettingId::kLogFile];
+  if (path != nullptr && *path != '\0') {
+    keeping = true;
+    __android_log_set_logger(stderr_and_kept_logger);
+  }
 }
 
 }  // namespace
@@ -164,8 +220,12 @@ void open_host_log_file(const char* path) {
     log_descriptor = open_writable_file(path, O_WRONLY | O_CREAT | O_APPEND, kLogFileKind, &cause);
     if (log_descriptor >= 0) {
       std::snprintf(log_path, sizeof log_path, "%s", path);
+      write_kept_lines();
     } else {
       std::snprintf(failed_path, sizeof failed_path, "%s", path);
+      keeping = false;
+      kept_bytes = 0;
+      kept_lost = 0;
     }
   }
   if (!cause.empty()) {
