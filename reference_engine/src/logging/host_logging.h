@@ -2,8 +2,8 @@
 // stderr and drops lines below info unless the program lowers its minimum priority; the engine
 // does that for the program when HALVO_LOG_LEVEL asks for traces (read when libhalvo.so is
 // loaded, and again by updateTeskLogLevel()), and copies every line to the file named by
-// HALVO_LOG_FILE, which the first context's init opens: loading the library opens nothing (lines said
-// before that are kept in a fixed buffer and written first).
+// HALVO_LOG_FILE, which the first context's init opens: loading the library opens nothing (lines
+// said before that are kept in a fixed buffer and written first).
 #pragma once
 
 #include <cstdint>
