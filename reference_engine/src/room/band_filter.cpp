@@ -13,22 +13,22 @@ constexpr double kFloorDb = -120.0;
 constexpr int kSteps = kBandCount - 1;
 constexpr int kSections = BandFilterDesign::kSections;
 
-// A fourth-order Butterworth high shelf of `gain_db` whose transition is centred (in dB, on a
-// log frequency axis) at `hz`, as two biquads: |H(jw)|^2 = (1 + G^2 w^8) / (1 + w^8) on the
-// analog prototype (Holters and Zoelzer's higher-order shelving filters), its poles the
-// Butterworth poles and its zeros those scaled by G^(-1/4), mapped by the bilinear transform
-// with the centre prewarped. Steeper than a second-order shelf, so neighbouring bands overlap
-// less and a band's decay is its own across more of the band.
-void fourth_order_shelf(double hz, double gain_db, Biquad out[2]) {
-  constexpr int kOrder = 4;
+// A Butterworth high shelf of even `order` (2 to 8) and `gain_db` whose transition is
+// centred (in dB, on a log frequency axis) at `hz`, as order / 2 biquads:
+// |H(jw)|^2 = (1 + G^2 w^2N) / (1 + w^2N) on the analog prototype (Holters and Zoelzer's
+// higher-order shelving filters), its poles the Butterworth poles and its zeros those scaled
+// by G^(-1/N), mapped by the bilinear transform with the centre prewarped. The higher the
+// order, the narrower the transition, so neighbouring bands overlap less and a band's decay is
+// its own across more of the band.
+void butterworth_shelf(int order, double hz, double gain_db, Biquad* out) {
   const double g = std::pow(10.0, gain_db / 20.0);
   const double c = 2.0 * HALVO_REF_SAMPLE_RATE;
   const double centre = c * std::tan(M_PI * hz / HALVO_REF_SAMPLE_RATE);
   // The transition runs from the poles' radius to the zeros'; its middle is at the centre.
-  const double poles_radius = centre * std::pow(g, 1.0 / (2 * kOrder));
-  const double zeros_radius = poles_radius * std::pow(g, -1.0 / kOrder);
-  for (int k = 0; k < kOrder / 2; ++k) {
-    const double angle = M_PI * (2 * k + kOrder + 1) / (2 * kOrder);
+  const double poles_radius = centre * std::pow(g, 1.0 / (2 * order));
+  const double zeros_radius = poles_radius * std::pow(g, -1.0 / order);
+  for (int k = 0; k < order / 2; ++k) {
+    const double angle = M_PI * (2 * k + order + 1) / (2 * order);
     const double re = std::cos(angle);  // negative: the left half plane
     // Analog sections s^2 - 2 re r s + r^2 for the zeros (numerator) and poles (denominator).
     const double n1 = -2 * re * zeros_radius, n0 = zeros_radius * zeros_radius;
@@ -59,14 +59,17 @@ void second_order_shelf(double hz, double gain_db, Biquad out[1]) {
   out[0].a2 = static_cast<float>(((a + 1) - (a - 1) * cosw - root) / a0);
 }
 
-// The shelf of the given order (2 or 4) at `hz`: order / 2 biquads.
-void high_shelf(int order, double hz, double gain_db, Biquad* out) {
-  if (order == 4) {
-    fourth_order_shelf(hz, gain_db, out);
-  } else {
+// The shelf of the given order at `hz`: order / 2 biquads; order 2 is the RBJ shelf where
+// `rbj` says so.
+void high_shelf(int order, bool rbj, double hz, double gain_db, Biquad* out) {
+  if (order == 2 && rbj) {
     second_order_shelf(hz, gain_db, out);
+  } else {
+    butterworth_shelf(order, hz, gain_db, out);
   }
 }
+
+BandFilterDesign fit_band_filter(const BandValues& wanted, const int orders[kSteps], bool rbj);
 
 double biquad_db(const Biquad& q, double hz) {
   const std::complex<double> z1 = std::polar(1.0, -2.0 * M_PI * hz / HALVO_REF_SAMPLE_RATE);
@@ -105,7 +108,24 @@ double band_filter_response_db(const BandFilterDesign& design, double hz) {
 }
 
 BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
-  const int per_shelf = order / 2;
+  int orders[kSteps];
+  std::fill(orders, orders + kSteps, order);
+  return fit_band_filter(wanted, orders, true);
+}
+
+BandFilterDesign design_band_filter(const BandValues& wanted, const int (&orders)[kBandCount - 1]) {
+  return fit_band_filter(wanted, orders, false);
+}
+
+namespace {
+
+BandFilterDesign fit_band_filter(const BandValues& wanted, const int orders[kSteps], bool rbj) {
+  // Where each edge's sections start; an edge of order 0 has none (its step stays 0).
+  int start[kSteps];
+  for (int k = 0, at = 0; k < kSteps; ++k) {
+    start[k] = at;
+    at += orders[k] / 2;
+  }
   double target[kBandCount];
   for (int b = 0; b < kBandCount; ++b) {
     target[b] = std::isfinite(wanted.v[b]) ? std::max(wanted.v[b], kFloorDb) : kFloorDb;
@@ -114,8 +134,9 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
   // measured response (the shelves overlap, and their shape changes with their gain).
   const auto differences = [&](const double steps[kSteps], double out[kSteps]) {
     Biquad shelves[kSections];
-    for (int k = 0; k < kSteps; ++k)
-      high_shelf(order, kBandEdges[k], steps[k], shelves + per_shelf * k);
+    for (int k = 0; k < kSteps; ++k) {
+      if (orders[k] > 0) high_shelf(orders[k], rbj, kBandEdges[k], steps[k], shelves + start[k]);
+    }
     double at[kBandCount] = {};
     for (int b = 0; b < kBandCount; ++b) {
       for (const Biquad& q : shelves) at[b] += biquad_db(q, kBandCentres[b]);
@@ -127,13 +148,14 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
     double now[kSteps], worst = 0;
     differences(steps, now);
     for (int k = 0; k < kSteps; ++k) {
-      error[k] = (target[k + 1] - target[0]) - now[k];
+      // The band above an edge without a shelf is not fitted.
+      error[k] = orders[k] == 0 ? 0.0 : (target[k + 1] - target[0]) - now[k];
       worst = std::max(worst, std::fabs(error[k]));
     }
     return worst;
   };
   double steps[kSteps];
-  for (int k = 0; k < kSteps; ++k) steps[k] = target[k + 1] - target[k];
+  for (int k = 0; k < kSteps; ++k) steps[k] = orders[k] == 0 ? 0.0 : target[k + 1] - target[k];
   double error[kSteps];
   double worst = worst_error(steps, error);
   for (int round = 0; round < 16 && worst > 1e-3; ++round) {
@@ -147,6 +169,11 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
       nudged[k] += kNudge;
       differences(nudged, moved);
       for (int b = 0; b < kSteps; ++b) jacobian[b][k] = (moved[b] - now[b]) / kNudge;
+    }
+    // The steps left out stay at zero.
+    for (int k = 0; k < kSteps; ++k) {
+      if (orders[k] != 0) continue;
+      for (int j = 0; j < kSteps; ++j) jacobian[k][j] = j == k ? 1.0 : 0.0;
     }
     double move[kSteps];
     std::copy(error, error + kSteps, move);
@@ -169,8 +196,10 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
     if (!improved) break;
   }
   BandFilterDesign design;
-  for (int k = 0; k < kSteps; ++k)
-    high_shelf(order, kBandEdges[k], steps[k], design.shelves + per_shelf * k);
+  for (int k = 0; k < kSteps; ++k) {
+    if (orders[k] > 0)
+      high_shelf(orders[k], rbj, kBandEdges[k], steps[k], design.shelves + start[k]);
+  }
   double shelves_at_0 = 0;
   for (const Biquad& q : design.shelves) shelves_at_0 += biquad_db(q, kBandCentres[0]);
   // The gain puts band 0 on its target; it is also the response at 0 Hz (the high shelves
@@ -181,5 +210,7 @@ BandFilterDesign design_band_filter(const BandValues& wanted, int order) {
   design.gain = static_cast<float>(std::pow(10.0, gain_db / 20.0));
   return design;
 }
+
+}  // namespace
 
 }  // namespace halvo_ref

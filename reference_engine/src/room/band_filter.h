@@ -28,6 +28,11 @@ struct BandFilterDesign {
 // Butterworth, for decays, whose bands must keep to their own time) or 2 (one RBJ biquad each,
 // slope 1, for reflections); gains below -120 dB are taken as -120 dB.
 BandFilterDesign design_band_filter(const BandValues& gains_db, int order = 4);
+// The same with Butterworth shelves of an even order per edge (up to 8; at most kSections
+// biquads in all), packed from the first section on; an edge of order 0 has no shelf, and the
+// band above it follows the band below.
+BandFilterDesign design_band_filter(const BandValues& gains_db,
+                                    const int (&orders)[kBandCount - 1]);
 // The design's response in dB at `hz`.
 double band_filter_response_db(const BandFilterDesign& design, double hz);
 
@@ -46,11 +51,12 @@ struct BandFilterLanes {
   void set(int lane, const BandFilterDesign& design) {
     gain[lane] = design.gain;
     for (int s = 0; s < Sections; ++s) {
-      sections[s].b0[lane] = design.shelves[s].b0;
-      sections[s].b1[lane] = design.shelves[s].b1;
-      sections[s].b2[lane] = design.shelves[s].b2;
-      sections[s].a1[lane] = design.shelves[s].a1;
-      sections[s].a2[lane] = design.shelves[s].a2;
+      const Biquad& q = design.shelves[s];
+      sections[s].b0[lane] = q.b0;
+      sections[s].b1[lane] = q.b1;
+      sections[s].b2[lane] = q.b2;
+      sections[s].a1[lane] = q.a1;
+      sections[s].a2[lane] = q.a2;
     }
   }
   void clear() {

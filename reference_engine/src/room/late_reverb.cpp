@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "binaural/ambisonics.h"
-#include "binaural/cpu_features.h"
 #include "room/late_network_loop.h"
+#include "room/late_reverb_coherence.h"
 
 namespace halvo_ref {
 namespace {
@@ -24,6 +24,23 @@ bool prime(int n) {
   return true;
 }
 
+// The order of each band edge's decay shelf: two everywhere, and the spare sections given, two
+// at a time, to the edge whose neighbours' decay times differ most for the order it has.
+void decay_orders(const BandValues& seconds, int (&orders)[kBandCount - 1]) {
+  double contrast[kBandCount - 1];
+  for (int k = 0; k < kBandCount - 1; ++k) {
+    orders[k] = 2;
+    contrast[k] = std::fabs(std::log(seconds.v[k + 1] / seconds.v[k]));
+  }
+  for (int spare = LateNetwork::kDecaySections - (kBandCount - 1); spare > 0; --spare) {
+    int best = 0;
+    for (int k = 1; k < kBandCount - 1; ++k) {
+      if (contrast[k] / orders[k] > contrast[best] / orders[best]) best = k;
+    }
+    orders[best] += 2;
+  }
+}
+
 int ambisonic_order(int acn) {
   int order = 0;
   while ((order + 1) * (order + 1) <= acn) ++order;
@@ -35,6 +52,11 @@ int ambisonic_order(int acn) {
 bool LateNetwork::rung_out() const {
   for (const auto& q : decay.sections) {
     for (int c = 0; c < kLines; ++c) {
+      if (q.s1[c] != 0 || q.s2[c] != 0) return false;
+    }
+  }
+  for (const auto& q : low_orders.sections) {
+    for (int c = 0; c < 4; ++c) {
       if (q.s1[c] != 0 || q.s2[c] != 0) return false;
     }
   }
@@ -52,15 +74,30 @@ void late_network_plain(LateNetwork& network, const LateBlock& block) {
 const LateKernel kLateNetworkAvx2 = nullptr;
 #endif
 
-LateReverb::LateReverb()
-    : kernel_(kLateNetworkAvx2 != nullptr && has_avx2_fma() ? kLateNetworkAvx2
-                                                            : late_network_plain) {
+LateReverb::LateReverb(const DecoderFilters* decoder, SimdMode simd)
+    : kernel_(simd == SimdMode::kAuto && kLateNetworkAvx2 != nullptr && has_avx2_fma()
+                  ? kLateNetworkAvx2
+                  : late_network_plain) {
   network_.lines.assign(static_cast<size_t>(kLines) * LateNetwork::kLineRing, 0.0f);
+  network_.frames.assign(static_cast<size_t>(kLines) * LateNetwork::kStretch, 0.0f);
   network_.onset.assign(kMaxOnsetSamples, 0.0f);
+  if (decoder != nullptr) {
+    const LateCoherenceCorrection correction = late_coherence_correction(*decoder);
+    makeup_db_ = correction.makeup_db;
+    order0_db_ = correction.order0_db;
+    order1_db_ = correction.order1_db;
+  }
+  constexpr int kTopEdges[kBandCount - 1] = {0, 0, 0, 2, 2, 2};
+  static_assert(LateNetwork::kLowOrderSections == 3, "three shelves at the top edges");
+  const BandFilterDesign order0 = design_band_filter(order0_db_, kTopEdges);
+  const BandFilterDesign order1 = design_band_filter(order1_db_, kTopEdges);
+  for (int c = 0; c < 4; ++c) network_.low_orders.set(c, c == 0 ? order0 : order1);
 }
 
 void LateReverb::configure(const RoomModel& room) {
   const double path_samples = room.mean_free_path / kSpeedOfSound * HALVO_REF_SAMPLE_RATE;
+  int orders[kBandCount - 1];
+  decay_orders(room.decay_seconds, orders);
   int previous = 0;
   double mean = 0;
   for (int i = 0; i < kLines; ++i) {
@@ -75,16 +112,18 @@ void LateReverb::configure(const RoomModel& room) {
     for (int b = 0; b < kBandCount; ++b) {
       db.v[b] = -60.0 * length / HALVO_REF_SAMPLE_RATE / room.decay_seconds.v[b];
     }
-    network_.decay.set(i, design_band_filter(db));
+    network_.decay.set(i, design_band_filter(db, orders));
   }
   silent_ = true;
   const double mid = (room.late_share.v[2] + room.late_share.v[3]) / 2;
   BandValues share_db;
   for (int b = 0; b < kBandCount; ++b) {
     silent_ = silent_ && room.late_share.v[b] <= 0;
-    share_db.v[b] = 10.0 * std::log10(std::max(room.late_share.v[b] / std::max(mid, 1e-30), 1e-30));
+    share_db.v[b] =
+        10.0 * std::log10(std::max(room.late_share.v[b] / std::max(mid, 1e-30), 1e-30)) +
+        makeup_db_.v[b];
   }
-  network_.input_filter.set(0, design_band_filter(share_db));
+  network_.input_filter.set(0, design_band_filter(share_db, 2));
   network_.onset_samples =
       std::clamp(static_cast<int>(std::lround(room.late_onset_seconds * HALVO_REF_SAMPLE_RATE)), 0,
                  kMaxOnsetSamples - 1);
@@ -97,6 +136,7 @@ void LateReverb::clear() {
   std::fill(network_.onset.begin(), network_.onset.end(), 0.0f);
   network_.decay.clear();
   network_.input_filter.clear();
+  network_.low_orders.clear();
   network_.dc_in = network_.dc_out = 0;
   quiet_samples_ = 0;
 }

@@ -16,6 +16,8 @@
 
 #include <vector>
 
+#include "binaural/cpu_features.h"
+#include "binaural/decoder_design.h"
 #include "room/band_filter.h"
 #include "room/room_model.h"
 
@@ -25,14 +27,26 @@ namespace halvo_ref {
 // built once plain and once for AVX2/FMA, chosen at run time.
 struct LateNetwork {
   static constexpr int kLines = 16;
-  static constexpr int kLineRing = 4096;  // each line a ring of this many samples
+  static constexpr int kLineRing = 4096;  // frames in the lines' ring
   static constexpr int kMaxLineSamples = kLineRing - 3;
   static constexpr int kMaxOnsetSamples = 8192;
-  std::vector<float> lines;  // kLines rings of kLineRing
-  int length[kLines] = {};   // each line's delay: read `length` samples behind the write
-  int write = 0;             // the rings' common write position
-  BandFilterLanes<kLines> decay;
-  BandFilterLanes<1> input_filter;
+  static constexpr int kStretch = 128;  // samples run before their output is added
+  // The decay filters' biquads: a second-order shelf at every band edge, and four more
+  // sections that raise the order (to 4, 6 or 8) where neighbouring bands' decays differ most
+  // (decay_orders() in late_reverb.cpp): there a slow band's tail would otherwise spread into
+  // its faster neighbour through the shelf's transition.
+  static constexpr int kDecaySections = kBandCount - 1 + 4;
+  static constexpr int kInputSections = kBandCount - 1;  // second order at every edge
+  // The lowest orders' correction: shelves at the three top band edges (1.4, 2.8, 5.7 kHz).
+  static constexpr int kLowOrderSections = 3;
+  std::vector<float> lines;   // kLineRing frames of kLines: frame f, line i at f * kLines + i
+  std::vector<float> frames;  // kStretch frames of the lines' filtered outputs
+  alignas(32) int length[kLines] = {};  // each line's delay: read `length` frames back
+  int write = 0;                        // the frame written next
+  BandFilterLanes<kLines, kDecaySections> decay;
+  BandFilterLanes<1, kInputSections> input_filter;
+  // Binaural: on the output of ambisonic channels 0 to 3 (orders 0 and 1).
+  BandFilterLanes<4, kLowOrderSections> low_orders;
   std::vector<float> onset;  // the onset delay, a ring of kMaxOnsetSamples
   int onset_samples = 0, onset_index = 0;
   // A first-order high-pass at 20 Hz before the network: at 0 Hz every line's delay is in
@@ -63,8 +77,10 @@ class LateReverb {
   static constexpr int kLines = LateNetwork::kLines;
   static constexpr int kMaxLineSamples = LateNetwork::kMaxLineSamples;
   static constexpr int kMaxOnsetSamples = LateNetwork::kMaxOnsetSamples;
-  // Allocates the lines; throws std::bad_alloc.
-  LateReverb();
+  // Allocates the lines, with the kernel `simd` chooses; throws std::bad_alloc. Binaurally,
+  // `decoder` is the head's decoder, whose diffuse-field coherence is corrected (below); null
+  // in stereo mode.
+  LateReverb(const DecoderFilters* decoder, SimdMode simd);
 
   // The lines' delays and decay filters for `room` (no allocation).
   void configure(const RoomModel& room);
@@ -83,6 +99,9 @@ class LateReverb {
  private:
   LateNetwork network_;
   LateKernel kernel_;
+  // Binaurally, per band, the energy the input gains to make up for the lowest orders'
+  // correction (dB), and the correction of order 0 and of order 1 (dB).
+  BandValues makeup_db_, order0_db_, order1_db_;
   // Samples since the network last had input, and whether it has rung out to exact zeros
   // since (then a block of silence is not run through it).
   int quiet_samples_ = 0;

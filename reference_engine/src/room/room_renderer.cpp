@@ -25,10 +25,11 @@ double reference_distance(const Rolloff& rolloff, double distance) {
 
 }  // namespace
 
-RoomRenderer::RoomRenderer(int block, const DecoderFilters* decoder)
+RoomRenderer::RoomRenderer(int block, const DecoderFilters* decoder, SimdMode simd)
     : block_(block),
       binaural_(decoder != nullptr),
       early_(block, binaural_),
+      late_(decoder, simd),
       late_input_(static_cast<size_t>(block), 0.0f) {
   if (decoder != nullptr) {
     correction_db_ = first_order_correction_db(*decoder);

@@ -23,9 +23,10 @@ namespace halvo_ref {
 
 class RoomRenderer {
  public:
-  // Allocates everything for blocks of `block` samples; throws std::bad_alloc. Binaurally,
-  // `decoder` is the head's decoder, whose loss on first-order reflections is made up.
-  RoomRenderer(int block, const DecoderFilters* decoder);
+  // Allocates everything for blocks of `block` samples, with the kernels `simd` chooses;
+  // throws std::bad_alloc. Binaurally, `decoder` is the head's decoder, whose loss on
+  // first-order reflections is made up.
+  RoomRenderer(int block, const DecoderFilters* decoder, SimdMode simd);
 
   // False (and nothing changes) if a material code is unknown.
   bool configure(const RoomSettings& settings);

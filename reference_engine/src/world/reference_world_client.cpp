@@ -389,8 +389,8 @@ bool ReferenceWorldClient::choose_stage() {
   }
   // The room's reflections make up for what the stage's decoder (if any) loses on first-order
   // sound.
-  room_renderer_ =
-      std::make_unique<RoomRenderer>(config_.frames_per_update, stage_->decoder_filters());
+  room_renderer_ = std::make_unique<RoomRenderer>(config_.frames_per_update,
+                                                  stage_->decoder_filters(), config_.simd);
   configure_room();
   return true;
 }

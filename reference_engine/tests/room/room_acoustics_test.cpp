@@ -51,17 +51,8 @@ std::vector<double> both_ears(const std::vector<double>& left, const std::vector
   return out;
 }
 
-// How near a band's measured late decay must come to Eyring's: 10 % (15 % at 125 Hz), but 25 %
-// where a neighbouring band decays more than 1.8 times slower: the band filters' transitions
-// then let the slower neighbour's tail into the band (measured up to +21 %, in the very
-// absorbent room at 500 Hz; the README says so).
-double decay_tolerance(const Bands& decay, int b) {
-  const size_t i = static_cast<size_t>(b);
-  const bool slower_neighbour =
-      (b > 0 && decay[i - 1] > 1.8 * decay[i]) || (b + 1 < kBands && decay[i + 1] > 1.8 * decay[i]);
-  if (slower_neighbour) return 0.25;
-  return b == 0 ? 0.15 : 0.10;
-}
+// How near a band's measured late decay must come to Eyring's: 10 %, 15 % at 125 Hz.
+double decay_tolerance(int b) { return b == 0 ? 0.15 : 0.10; }
 
 Take in(const Room& room) {
   Take t;
@@ -138,7 +129,7 @@ TEST_F(RoomAcousticsTest, LateDecayPerBandIsEyringsPlusAir) {
       const double expected = p.eyring[static_cast<size_t>(b)];
       const double measured =
           schroeder_decay_seconds(both_ears(late(m.left, b), late(m.right, b)), kRate);
-      const double tolerance = decay_tolerance(p.eyring, b) * expected;
+      const double tolerance = decay_tolerance(b) * expected;
       std::printf("%-16s %5.0f Hz: Eyring+air %.3f s, measured %.3f s (%+.1f %%)\n", room.name,
                   kCentres[b], expected, measured, 100 * (measured / expected - 1));
       EXPECT_NEAR(measured, expected, tolerance) << room.name << ", " << kCentres[b] << " Hz";
@@ -441,13 +432,7 @@ TEST_F(RoomAcousticsTest, TheAdjustmentsDoWhatTheReadmeSays) {
       std::printf(
           "time %.1f brightness %.1f %5.0f Hz: expected %.3f s, measured %.3f s (%+.1f %%)\n",
           c.time, c.brightness, kCentres[b], expected, measured, 100 * (measured / expected - 1));
-      Bands adjusted{};
-      for (int d = 0; d < kBands; ++d) {
-        adjusted[static_cast<size_t>(d)] =
-            std::max(0.05, p.eyring[static_cast<size_t>(d)] * c.time *
-                               (d >= 4 ? std::pow(c.brightness, d - 3) : 1.0));
-      }
-      EXPECT_NEAR(measured, expected, decay_tolerance(adjusted, b) * expected)
+      EXPECT_NEAR(measured, expected, decay_tolerance(b) * expected)
           << c.time << " " << c.brightness << " " << kCentres[b];
     }
   }

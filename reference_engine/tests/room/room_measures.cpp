@@ -12,14 +12,27 @@ double db(double ratio) { return 10.0 * std::log10(ratio); }
 
 namespace {
 
-// Flat across the band, falling to zero over a sixth of an octave around each edge as cos^2
-// (neighbouring bands add up to one), which keeps the filter's ringing short.
+// For energies: flat across the band, falling to zero over a sixth of an octave around each
+// edge as cos^2, so that neighbouring bands add up to one.
 double band_weight(double hz, double centre) {
   constexpr double kTaper = 1.0 / 6.0;
   const double octaves = hz <= 0 ? 99.0 : std::fabs(std::log2(hz / centre));
   if (octaves <= 0.5 - kTaper / 2) return 1;
   if (octaves >= 0.5 + kTaper / 2) return 0;
   const double c = std::cos(M_PI / 2 * (octaves - (0.5 - kTaper / 2)) / kTaper);
+  return c * c;
+}
+
+// For decays: the same taper, but inside the band, reaching zero at its edges. A taper that
+// reaches across an edge lets the neighbour's tail in, and where the neighbour decays twice as
+// slowly that tail is all that is left 20 dB down: on noise of known per-band decay times the
+// first weighting read 19 % long at 500 Hz beside a 250 Hz band 2.7 times slower, this one 6 %.
+double decay_band_weight(double hz, double centre) {
+  constexpr double kTaper = 1.0 / 6.0;
+  const double octaves = hz <= 0 ? 99.0 : std::fabs(std::log2(hz / centre));
+  if (octaves <= 0.5 - kTaper) return 1;
+  if (octaves >= 0.5) return 0;
+  const double c = std::cos(M_PI / 2 * (octaves - (0.5 - kTaper)) / kTaper);
   return c * c;
 }
 
@@ -58,7 +71,7 @@ std::vector<double> octave_band(const std::vector<double>& x, double centre) {
   kiss_fftr(forward, in.data(), bins.data());
   for (size_t k = 0; k < bins.size(); ++k) {
     const double weight =
-        band_weight(48000.0 * static_cast<double>(k) / static_cast<double>(n), centre);
+        decay_band_weight(48000.0 * static_cast<double>(k) / static_cast<double>(n), centre);
     bins[k].r = static_cast<float>(bins[k].r * weight);
     bins[k].i = static_cast<float>(bins[k].i * weight);
   }

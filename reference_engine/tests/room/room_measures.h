@@ -8,10 +8,12 @@
 namespace room_test {
 
 // x filtered to the octave band around `centre` (edges centre / sqrt 2 and centre * sqrt 2,
-// each softened over a sixth of an octave), by weighting the bins of one long FFT.
+// softened over the sixth of an octave inside each), by weighting the bins of one long FFT:
+// for a band's decay, which no neighbouring band's tail may reach.
 std::vector<double> octave_band(const std::vector<double>& x, double centre);
 
-// The energy of x in the same band, all of it (from its spectrum).
+// The energy of x in the band, all of it (from its spectrum; edges softened over a sixth of
+// an octave across each, so that neighbouring bands' energies add up to the whole).
 double band_energy(const std::vector<double>& x, double centre);
 
 // The decay time from the Schroeder curve of x's energy: the least-squares slope between
