@@ -43,14 +43,13 @@ inline void butterflies(float* x) {
   }
 }
 
-// The 16-point Hadamard transform, scaled to be orthonormal (stages with constant strides, so
-// the compiler unrolls and vectorises them).
+// The 16-point Hadamard transform, unscaled: its 1/4 that makes it orthonormal is in the
+// decay filters' gain (LateReverb::configure).
 inline void hadamard(float* x) {
   butterflies<8>(x);
   butterflies<4>(x);
   butterflies<2>(x);
   butterflies<1>(x);
-  for (int i = 0; i < LateNetwork::kLines; ++i) x[i] *= 0.25f;
 }
 
 #ifdef HALVO_REF_LATE_AVX2
@@ -60,41 +59,61 @@ struct Lines {
   __m256 lo, hi;
 };
 
-inline Lines read_lines(const LateNetwork& n, const float* ring) {
+// Where each line is read, as float offsets into the ring: ((write - length) mod ring) frames
+// back, plus the line's lane. Each sample moves them one frame on.
+struct ReadAt {
+  __m256i lo, hi;
+};
+
+inline ReadAt read_at(const LateNetwork& n) {
   constexpr int kMask = LateNetwork::kLineRing - 1;
   const __m256i write = _mm256_set1_epi32(n.write), mask = _mm256_set1_epi32(kMask);
-  const __m256i lanes_lo = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i lanes_hi = _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
   const auto* length = reinterpret_cast<const __m256i*>(n.length);
-  const __m256i at_lo = _mm256_add_epi32(
-      _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(write, _mm256_load_si256(length)), mask),
-                        4),
-      lanes_lo);
-  const __m256i at_hi = _mm256_add_epi32(
-      _mm256_slli_epi32(
-          _mm256_and_si256(_mm256_sub_epi32(write, _mm256_load_si256(length + 1)), mask), 4),
-      lanes_hi);
-  return {_mm256_i32gather_ps(ring, at_lo, 4), _mm256_i32gather_ps(ring, at_hi, 4)};
+  const auto at = [&](const __m256i* line_length, int first_lane) {
+    const __m256i frame =
+        _mm256_and_si256(_mm256_sub_epi32(write, _mm256_load_si256(line_length)), mask);
+    const __m256i lanes =
+        _mm256_add_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(first_lane));
+    return _mm256_add_epi32(_mm256_slli_epi32(frame, 4), lanes);
+  };
+  return {at(length, 0), at(length + 1, 8)};
 }
 
+inline void advance(ReadAt& at) {
+  const __m256i frame = _mm256_set1_epi32(LateNetwork::kLines);
+  const __m256i wrap = _mm256_set1_epi32(LateNetwork::kLineRing * LateNetwork::kLines - 1);
+  at.lo = _mm256_and_si256(_mm256_add_epi32(at.lo, frame), wrap);
+  at.hi = _mm256_and_si256(_mm256_add_epi32(at.hi, frame), wrap);
+}
+
+inline Lines read_lines(const ReadAt& at, const float* ring) {
+  return {_mm256_i32gather_ps(ring, at.lo, 4), _mm256_i32gather_ps(ring, at.hi, 4)};
+}
+
+// One biquad (transposed direct form II) on eight lanes at `at`; after the first section b0
+// is 1 (LateReverb's normalised designs), which saves its multiplication.
+template <bool First, typename Section>
+inline __m256 biquad(Section& q, __m256 in, int at) {
+  const __m256 out = First
+                         ? _mm256_fmadd_ps(_mm256_load_ps(q.b0 + at), in, _mm256_load_ps(q.s1 + at))
+                         : _mm256_add_ps(in, _mm256_load_ps(q.s1 + at));
+  _mm256_store_ps(q.s1 + at, _mm256_fnmadd_ps(_mm256_load_ps(q.a1 + at), out,
+                                              _mm256_fmadd_ps(_mm256_load_ps(q.b1 + at), in,
+                                                              _mm256_load_ps(q.s2 + at))));
+  _mm256_store_ps(q.s2 + at, _mm256_fnmadd_ps(_mm256_load_ps(q.a2 + at), out,
+                                              _mm256_mul_ps(_mm256_load_ps(q.b2 + at), in)));
+  return out;
+}
+
+// The decay filters, whose gain is 1 (LateReverb::configure puts it in the first section).
 template <int Sections>
 inline void tick_lines(BandFilterLanes<LateNetwork::kLines, Sections>& f, Lines& x) {
-  __m256 lo = _mm256_mul_ps(x.lo, _mm256_load_ps(f.gain));
-  __m256 hi = _mm256_mul_ps(x.hi, _mm256_load_ps(f.gain + 8));
-  for (auto& q : f.sections) {
-    const auto section = [&q](__m256 in, int at) {
-      const __m256 out = _mm256_fmadd_ps(_mm256_load_ps(q.b0 + at), in, _mm256_load_ps(q.s1 + at));
-      const __m256 s1 = _mm256_fnmadd_ps(
-          _mm256_load_ps(q.a1 + at), out,
-          _mm256_fmadd_ps(_mm256_load_ps(q.b1 + at), in, _mm256_load_ps(q.s2 + at)));
-      const __m256 s2 = _mm256_fnmadd_ps(_mm256_load_ps(q.a2 + at), out,
-                                         _mm256_mul_ps(_mm256_load_ps(q.b2 + at), in));
-      _mm256_store_ps(q.s1 + at, s1);
-      _mm256_store_ps(q.s2 + at, s2);
-      return out;
-    };
-    lo = section(lo, 0);
-    hi = section(hi, 8);
+  __m256 lo = biquad<true>(f.sections[0], x.lo, 0);
+  __m256 hi = biquad<true>(f.sections[0], x.hi, 8);
+#pragma GCC unroll 16
+  for (int s = 1; s < Sections; ++s) {
+    lo = biquad<false>(f.sections[s], lo, 0);
+    hi = biquad<false>(f.sections[s], hi, 8);
   }
   x = {lo, hi};
 }
@@ -113,9 +132,25 @@ inline void hadamard(Lines& x) {
     y = butterfly<0xF0>(y, _mm256_permute2f128_ps(y, y, 1));
     y = butterfly<0xCC>(y, _mm256_permute_ps(y, 0x4E));
     y = butterfly<0xAA>(y, _mm256_permute_ps(y, 0xB1));
-    y = _mm256_mul_ps(y, _mm256_set1_ps(0.25f));
   }
   x = {v[0], v[1]};
+}
+
+// The shaping filters (late_reverb.h) on the input and the first four line outputs: returns
+// the shaped input, and stores the first eight lanes of the frame (four of them shaped).
+inline float shape(BandFilterLanes<LateNetwork::kShapingLanes, LateNetwork::kShapingSections>& f,
+                   float in, __m256 lines, float* frame) {
+  // Lanes: the input, then lines 0 to 3.
+  __m256 v =
+      _mm256_blend_ps(_mm256_permutevar8x32_ps(lines, _mm256_setr_epi32(0, 0, 1, 2, 3, 0, 0, 0)),
+                      _mm256_set1_ps(in), 0x01);
+  // Gain 1, b0 1 after the first section (LateReverb's normalised designs).
+  v = biquad<true>(f.sections[0], v, 0);
+#pragma GCC unroll 8
+  for (int s = 1; s < LateNetwork::kShapingSections; ++s) v = biquad<false>(f.sections[s], v, 0);
+  const __m256 back = _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(1, 2, 3, 4, 0, 0, 0, 0));
+  _mm256_storeu_ps(frame, _mm256_blend_ps(back, lines, 0xF0));
+  return _mm256_cvtss_f32(v);
 }
 
 // r[j][i] becomes r[i][j].
@@ -157,44 +192,61 @@ inline void run_stretch(LateNetwork& n, const float* __restrict input, int count
   float* __restrict ring = n.lines.data();
   float* __restrict frames = n.frames.data();
   float* __restrict onset = n.onset.data();
+  int write = n.write, onset_index = n.onset_index;
+  const int onset_samples = n.onset_samples;
+  float dc_in = n.dc_in, dc_out = n.dc_out;
+#ifdef HALVO_REF_LATE_AVX2
+  ReadAt at = read_at(n);
+#endif
   for (int k = 0; k < count; ++k) {
     // y = x - x' + r y', r = 1 - 2 pi 20 Hz / fs.
     constexpr float kDcPole = 1.0f - 2.0f * 3.14159265f * 20.0f / 48000.0f;
     const float raw = input[k];
-    float in = raw - n.dc_in + kDcPole * n.dc_out;
-    n.dc_in = raw;
-    n.dc_out = std::fabs(in) < kSilent ? 0.0f : in;
-    tick_filters(n.input_filter, &in);
-    onset[n.onset_index] = in;
-    int read = n.onset_index - n.onset_samples;
+    float in = raw - dc_in + kDcPole * dc_out;
+    dc_in = raw;
+    dc_out = std::fabs(in) < kSilent ? 0.0f : in;
+
+    // The lines' outputs (which this sample's input does not reach yet), then the input's and
+    // the lowest orders' shaping on them together.
+    float* __restrict frame = frames + k * kLines;
+    float* __restrict written = ring + write * kLines;
+#ifdef HALVO_REF_LATE_AVX2
+    Lines x = read_lines(at, ring);
+    advance(at);
+    tick_lines(n.decay, x);
+    in = shape(n.shaping, in, x.lo, frame);
+    _mm256_storeu_ps(frame + 8, x.hi);
+#else
+    alignas(32) float out[kLines];
+    for (int i = 0; i < kLines; ++i) out[i] = ring[((write - n.length[i]) & kMask) * kLines + i];
+    tick_filters(n.decay, out);
+    alignas(32) float shaped[LateNetwork::kShapingLanes] = {in, out[0], out[1], out[2], out[3]};
+    tick_filters(n.shaping, shaped);
+    in = shaped[0];
+    for (int i = 0; i < 4; ++i) frame[i] = shaped[1 + i];
+    for (int i = 4; i < kLines; ++i) frame[i] = out[i];
+#endif
+    onset[onset_index] = in;
+    int read = onset_index - onset_samples;
     if (read < 0) read += LateNetwork::kMaxOnsetSamples;
     const float fed = onset[read];
-    if (++n.onset_index == LateNetwork::kMaxOnsetSamples) n.onset_index = 0;
-
-    float* __restrict frame = frames + k * kLines;
-    float* __restrict written = ring + n.write * kLines;
+    if (++onset_index == LateNetwork::kMaxOnsetSamples) onset_index = 0;
 #ifdef HALVO_REF_LATE_AVX2
-    Lines x = read_lines(n, ring);
-    tick_lines(n.decay, x);
-    _mm256_storeu_ps(frame, x.lo);
-    _mm256_storeu_ps(frame + 8, x.hi);
     hadamard(x);
     write_lines(x, fed, written);
 #else
-    alignas(32) float out[kLines];
-    for (int i = 0; i < kLines; ++i) {
-      out[i] = ring[((n.write - n.length[i]) & kMask) * kLines + i];
-    }
-    tick_filters(n.decay, out);
-    for (int i = 0; i < kLines; ++i) frame[i] = out[i];
     hadamard(out);
     for (int i = 0; i < kLines; ++i) {
       const float x = std::fabs(out[i]) < kSilent ? 0.0f : out[i];
       written[i] = x + kInputSign[i] * fed;
     }
 #endif
-    n.write = (n.write + 1) & kMask;
+    write = (write + 1) & kMask;
   }
+  n.write = write;
+  n.onset_index = onset_index;
+  n.dc_in = dc_in;
+  n.dc_out = dc_out;
 }
 
 // Adds `count` frames of line outputs to the block at `offset`.
@@ -202,9 +254,6 @@ inline void emit_stretch(LateNetwork& n, const LateBlock& block, int offset, int
   constexpr int kLines = LateNetwork::kLines;
   float* __restrict frames = n.frames.data();
   if (block.bus != nullptr) {
-    // The lowest orders' spectral correction (late_reverb.h), on the first four lanes of
-    // each frame.
-    for (int k = 0; k < count; ++k) tick_filters(n.low_orders, frames + k * kLines);
     int done = 0;
 #ifdef HALVO_REF_LATE_AVX2
     // Eight frames at a time, each half of them transposed to eight channels' samples.
@@ -250,8 +299,7 @@ inline void run_late_network(LateNetwork& n, const LateBlock& block) {
     emit_stretch(n, block, offset, count);
   }
   n.decay.settle(kSilent);
-  n.input_filter.settle(kSilent);
-  n.low_orders.settle(kSilent);
+  n.shaping.settle(kSilent);
 }
 
 }  // namespace

@@ -41,6 +41,27 @@ void decay_orders(const BandValues& seconds, int (&orders)[kBandCount - 1]) {
   }
 }
 
+// The design with its gain, times `scale`, in the first section and every later section's b0
+// 1 (its numerator divided by b0, which the first section takes on): the same response, one
+// multiplication fewer per section in the kernels (late_network_loop.h).
+BandFilterDesign normalised(BandFilterDesign design, float scale) {
+  double first = double(design.gain) * scale;
+  for (int s = 1; s < BandFilterDesign::kSections; ++s) {
+    Biquad& q = design.shelves[s];
+    const double b0 = q.b0;
+    first *= b0;
+    q.b0 = 1;
+    q.b1 = static_cast<float>(q.b1 / b0);
+    q.b2 = static_cast<float>(q.b2 / b0);
+  }
+  Biquad& q = design.shelves[0];
+  q.b0 = static_cast<float>(q.b0 * first);
+  q.b1 = static_cast<float>(q.b1 * first);
+  q.b2 = static_cast<float>(q.b2 * first);
+  design.gain = 1;
+  return design;
+}
+
 int ambisonic_order(int acn) {
   int order = 0;
   while ((order + 1) * (order + 1) <= acn) ++order;
@@ -55,8 +76,8 @@ bool LateNetwork::rung_out() const {
       if (q.s1[c] != 0 || q.s2[c] != 0) return false;
     }
   }
-  for (const auto& q : low_orders.sections) {
-    for (int c = 0; c < 4; ++c) {
+  for (const auto& q : shaping.sections) {
+    for (int c = 0; c < kShapingLanes; ++c) {
       if (q.s1[c] != 0 || q.s2[c] != 0) return false;
     }
   }
@@ -87,11 +108,9 @@ LateReverb::LateReverb(const DecoderFilters* decoder, SimdMode simd)
     order0_db_ = correction.order0_db;
     order1_db_ = correction.order1_db;
   }
-  constexpr int kTopEdges[kBandCount - 1] = {0, 0, 0, 2, 2, 2};
-  static_assert(LateNetwork::kLowOrderSections == 3, "three shelves at the top edges");
-  const BandFilterDesign order0 = design_band_filter(order0_db_, kTopEdges);
-  const BandFilterDesign order1 = design_band_filter(order1_db_, kTopEdges);
-  for (int c = 0; c < 4; ++c) network_.low_orders.set(c, c == 0 ? order0 : order1);
+  const BandFilterDesign order0 = normalised(design_band_filter(order0_db_, 2), 1);
+  const BandFilterDesign order1 = normalised(design_band_filter(order1_db_, 2), 1);
+  for (int c = 0; c < 4; ++c) network_.shaping.set(1 + c, c == 0 ? order0 : order1);
 }
 
 void LateReverb::configure(const RoomModel& room) {
@@ -112,7 +131,8 @@ void LateReverb::configure(const RoomModel& room) {
     for (int b = 0; b < kBandCount; ++b) {
       db.v[b] = -60.0 * length / HALVO_REF_SAMPLE_RATE / room.decay_seconds.v[b];
     }
-    network_.decay.set(i, design_band_filter(db, orders));
+    // With the Hadamard matrix's 1/4 (late_network_loop.h).
+    network_.decay.set(i, normalised(design_band_filter(db, orders), 0.25f));
   }
   silent_ = true;
   const double mid = (room.late_share.v[2] + room.late_share.v[3]) / 2;
@@ -123,7 +143,7 @@ void LateReverb::configure(const RoomModel& room) {
         10.0 * std::log10(std::max(room.late_share.v[b] / std::max(mid, 1e-30), 1e-30)) +
         makeup_db_.v[b];
   }
-  network_.input_filter.set(0, design_band_filter(share_db, 2));
+  network_.shaping.set(0, normalised(design_band_filter(share_db, 2), 1));
   network_.onset_samples =
       std::clamp(static_cast<int>(std::lround(room.late_onset_seconds * HALVO_REF_SAMPLE_RATE)), 0,
                  kMaxOnsetSamples - 1);
@@ -135,8 +155,7 @@ void LateReverb::clear() {
   std::fill(network_.lines.begin(), network_.lines.end(), 0.0f);
   std::fill(network_.onset.begin(), network_.onset.end(), 0.0f);
   network_.decay.clear();
-  network_.input_filter.clear();
-  network_.low_orders.clear();
+  network_.shaping.clear();
   network_.dc_in = network_.dc_out = 0;
   quiet_samples_ = 0;
 }
@@ -145,14 +164,15 @@ void LateReverb::process(const float* input, int count, float gain, float* bus, 
                          float* left, float* right) {
   float weight[kLines];
   for (int i = 0; i < kLines; ++i) {
-    weight[i] = gain / std::sqrt(2.0f * static_cast<float>(ambisonic_order(i)) + 1.0f);
+    // The lines' outputs are kept at a quarter (the Hadamard matrix's scale, late_network_loop.h).
+    weight[i] = 4 * gain / std::sqrt(2.0f * static_cast<float>(ambisonic_order(i)) + 1.0f);
   }
   // Stereo: A and B, two orthogonal rows of the Hadamard matrix (±1 / sqrt(2N)), are
   // uncorrelated but not always equally loud (the lines are not independent); left = (A + B)
   // / sqrt 2 and right = (A - B) / sqrt 2 are, and stay nearly uncorrelated.
   float to_left[kLines], to_right[kLines];
   for (int i = 0; i < kLines; ++i) {
-    const float scale = gain / std::sqrt(2.0f * kLines) / std::sqrt(2.0f);
+    const float scale = 4 * gain / std::sqrt(2.0f * kLines) / std::sqrt(2.0f);
     const float a = (i & 1) ? -scale : scale, b = (i & 2) ? -scale : scale;
     to_left[i] = a + b;
     to_right[i] = a - b;

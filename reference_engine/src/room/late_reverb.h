@@ -36,17 +36,20 @@ struct LateNetwork {
   // (decay_orders() in late_reverb.cpp): there a slow band's tail would otherwise spread into
   // its faster neighbour through the shelf's transition.
   static constexpr int kDecaySections = kBandCount - 1 + 4;
-  static constexpr int kInputSections = kBandCount - 1;  // second order at every edge
-  // The lowest orders' correction: shelves at the three top band edges (1.4, 2.8, 5.7 kHz).
-  static constexpr int kLowOrderSections = 3;
+  // The input's and the lowest orders' spectral shaping, one lane each: second-order shelves
+  // at every edge.
+  static constexpr int kShapingSections = kBandCount - 1;
+  static constexpr int kShapingLanes = 8;  // the input, ambisonic channels 0 to 3, and three unused
   std::vector<float> lines;   // kLineRing frames of kLines: frame f, line i at f * kLines + i
   std::vector<float> frames;  // kStretch frames of the lines' filtered outputs
   alignas(32) int length[kLines] = {};  // each line's delay: read `length` frames back
   int write = 0;                        // the frame written next
   BandFilterLanes<kLines, kDecaySections> decay;
-  BandFilterLanes<1, kInputSections> input_filter;
-  // Binaural: on the output of ambisonic channels 0 to 3 (orders 0 and 1).
-  BandFilterLanes<4, kLowOrderSections> low_orders;
+  // Lane 0 on the input (the late part's share of the energy in each band); lanes 1 to 4 on
+  // the output of ambisonic channels 0 to 3, the orders 0 and 1 (binaurally, the coherence
+  // correction of late_reverb_coherence.h; in stereo mode they pass it unchanged). One vector
+  // for both: each sample's input and line outputs are ready at the same step.
+  BandFilterLanes<kShapingLanes, kShapingSections> shaping;
   std::vector<float> onset;  // the onset delay, a ring of kMaxOnsetSamples
   int onset_samples = 0, onset_index = 0;
   // A first-order high-pass at 20 Hz before the network: at 0 Hz every line's delay is in
