@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #if defined(__AVX2__) && defined(__FMA__)
 #include <immintrin.h>
 #define HALVO_REF_LATE_AVX2 1
@@ -118,20 +119,22 @@ inline void tick_lines(BandFilterLanes<LateNetwork::kLines, Sections>& f, Lines&
   x = {lo, hi};
 }
 
-// One butterfly stage within each vector: lanes `Mask` take b - a, the others a + b, where b
-// is the lane the permutation brings.
-template <int Mask>
-inline __m256 butterfly(__m256 x, __m256 partner) {
-  return _mm256_blend_ps(_mm256_add_ps(x, partner), _mm256_sub_ps(partner, x), Mask);
+// One butterfly stage within each vector: partner + sign x, where the permutation brings each
+// lane its partner and the sign is -1 on the lanes that take the difference.
+inline __m256 butterfly(__m256 x, __m256 partner, __m256 sign) {
+  return _mm256_fmadd_ps(x, sign, partner);
 }
 
 inline void hadamard(Lines& x) {
   const __m256 a = _mm256_add_ps(x.lo, x.hi), b = _mm256_sub_ps(x.lo, x.hi);
+  const __m256 halves = _mm256_setr_ps(1, 1, 1, 1, -1, -1, -1, -1);
+  const __m256 pairs = _mm256_setr_ps(1, 1, -1, -1, 1, 1, -1, -1);
+  const __m256 neighbours = _mm256_setr_ps(1, -1, 1, -1, 1, -1, 1, -1);
   __m256 v[2] = {a, b};
   for (__m256& y : v) {
-    y = butterfly<0xF0>(y, _mm256_permute2f128_ps(y, y, 1));
-    y = butterfly<0xCC>(y, _mm256_permute_ps(y, 0x4E));
-    y = butterfly<0xAA>(y, _mm256_permute_ps(y, 0xB1));
+    y = butterfly(y, _mm256_permute2f128_ps(y, y, 1), halves);
+    y = butterfly(y, _mm256_permute_ps(y, 0x4E), pairs);
+    y = butterfly(y, _mm256_permute_ps(y, 0xB1), neighbours);
   }
   x = {v[0], v[1]};
 }
@@ -226,11 +229,10 @@ inline void run_stretch(LateNetwork& n, const float* __restrict input, int count
     for (int i = 0; i < 4; ++i) frame[i] = shaped[1 + i];
     for (int i = 4; i < kLines; ++i) frame[i] = out[i];
 #endif
+    constexpr int kOnsetMask = LateNetwork::kMaxOnsetSamples - 1;
     onset[onset_index] = in;
-    int read = onset_index - onset_samples;
-    if (read < 0) read += LateNetwork::kMaxOnsetSamples;
-    const float fed = onset[read];
-    if (++onset_index == LateNetwork::kMaxOnsetSamples) onset_index = 0;
+    const float fed = onset[(onset_index - onset_samples) & kOnsetMask];
+    onset_index = (onset_index + 1) & kOnsetMask;
 #ifdef HALVO_REF_LATE_AVX2
     hadamard(x);
     write_lines(x, fed, written);
@@ -256,7 +258,12 @@ inline void emit_stretch(LateNetwork& n, const LateBlock& block, int offset, int
   if (block.bus != nullptr) {
     int done = 0;
 #ifdef HALVO_REF_LATE_AVX2
-    // Eight frames at a time, each half of them transposed to eight channels' samples.
+    // Eight frames at a time, each half of them transposed to eight channels' samples. The
+    // vector stores may alias anything, so what the loop reads of `block` is copied first.
+    float weight[kLines];
+    for (int c = 0; c < kLines; ++c) weight[c] = block.weight[c];
+    float* const bus = block.bus + offset;
+    const ptrdiff_t stride = block.stride;
     for (; done + 8 <= count; done += 8) {
       for (int half = 0; half < 2; ++half) {
         __m256 r[8];
@@ -264,9 +271,9 @@ inline void emit_stretch(LateNetwork& n, const LateBlock& block, int offset, int
         transpose8(r);
         for (int j = 0; j < 8; ++j) {
           const int c = 8 * half + j;
-          float* channel = block.bus + c * block.stride + offset + done;
-          _mm256_storeu_ps(channel, _mm256_fmadd_ps(_mm256_set1_ps(block.weight[c]), r[j],
-                                                    _mm256_loadu_ps(channel)));
+          float* channel = bus + c * stride + done;
+          _mm256_storeu_ps(
+              channel, _mm256_fmadd_ps(_mm256_set1_ps(weight[c]), r[j], _mm256_loadu_ps(channel)));
         }
       }
     }

@@ -29,8 +29,8 @@ struct LateNetwork {
   static constexpr int kLines = 16;
   static constexpr int kLineRing = 4096;  // frames in the lines' ring
   static constexpr int kMaxLineSamples = kLineRing - 3;
-  static constexpr int kMaxOnsetSamples = 8192;
-  static constexpr int kStretch = 128;  // samples run before their output is added
+  static constexpr int kMaxOnsetSamples = 8192;  // a power of two: its ring wraps by a mask
+  static constexpr int kStretch = 128;           // samples run before their output is added
   // The decay filters' biquads: a second-order shelf at every band edge, and four more
   // sections that raise the order (to 4, 6 or 8) where neighbouring bands' decays differ most
   // (decay_orders() in late_reverb.cpp): there a slow band's tail would otherwise spread into
