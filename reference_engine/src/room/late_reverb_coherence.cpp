@@ -1,26 +1,31 @@
 #include "room/late_reverb_coherence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <vector>
 
 #include "binaural/ambisonics.h"
+#include "room/band_filter.h"
 
 namespace halvo_ref {
 namespace {
 
 constexpr int kOrders = kAmbisonicOrder + 1;
+constexpr int kPoints = 48;  // per octave band, a 48th of an octave apart
 
-// Per order: the decoded cross-spectrum Re(L R*) and the mean power (|L|^2 + |R|^2) / 2 of
-// an isotropic field's channels of that order, summed over points across the band.
-struct BandSums {
-  double cross[kOrders] = {}, power[kOrders] = {};
+// Per frequency across a band: the decoded cross-spectrum Re(L R*) and the mean power
+// (|L|^2 + |R|^2) / 2 of an isotropic field's channels of each order.
+struct BandSpectra {
+  double hz[kPoints];
+  double cross[kPoints][kOrders] = {}, power[kPoints][kOrders] = {};
 };
 
-BandSums band_sums(const DecoderFilters& decoder, int band) {
-  BandSums sums;
-  constexpr int kPoints = 9;  // across the octave, a ninth of it apart
+BandSpectra band_spectra(const DecoderFilters& decoder, int band) {
+  BandSpectra out;
   for (int p = 0; p < kPoints; ++p) {
-    const double hz = kBandCentres[band] * std::pow(2.0, (p - (kPoints - 1) / 2.0) / kPoints);
+    const double hz = kBandCentres[band] * std::pow(2.0, (p + 0.5) / kPoints - 0.5);
+    out.hz[p] = hz;
     const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * hz / HALVO_REF_SAMPLE_RATE);
     for (int n = 0; n < kAmbisonicChannels; ++n) {
       std::complex<double> left = 0, right = 0, turn = 1;
@@ -33,59 +38,95 @@ BandSums band_sums(const DecoderFilters& decoder, int band) {
       int order = 0;
       while ((order + 1) * (order + 1) <= n) ++order;
       const double weight = 1.0 / (2 * order + 1);
-      sums.cross[order] += weight * (left * std::conj(right)).real();
-      sums.power[order] += weight * (std::norm(left) + std::norm(right)) / 2;
+      out.cross[p][order] += weight * (left * std::conj(right)).real();
+      out.power[p][order] += weight * (std::norm(left) + std::norm(right)) / 2;
     }
   }
-  return sums;
+  return out;
 }
 
-double coherence(const BandSums& s, const double gain[kOrders]) {
-  double cross = 0, power = 0;
-  for (int l = 0; l < kOrders; ++l) {
-    cross += gain[l] * s.cross[l];
-    power += gain[l] * s.power[l];
+// The band's decoded coherence and power (summed over its points, each point's hz weighting
+// the log-spaced points to equal bandwidth) with orders 0 and 1 through the two filters.
+void decoded(const BandSpectra& s, const BandFilterDesign* order0, const BandFilterDesign* order1,
+             double* coherence, double* power) {
+  double cross = 0, total = 0;
+  for (int p = 0; p < kPoints; ++p) {
+    const double g0 = order0 ? std::pow(10.0, band_filter_response_db(*order0, s.hz[p]) / 10) : 1;
+    const double g1 = order1 ? std::pow(10.0, band_filter_response_db(*order1, s.hz[p]) / 10) : 1;
+    const double gain[kOrders] = {g0, g1, 1, 1};
+    for (int l = 0; l < kOrders; ++l) {
+      cross += s.hz[p] * gain[l] * s.cross[p][l];
+      total += s.hz[p] * gain[l] * s.power[p][l];
+    }
   }
-  return power > 0 ? cross / power : 0.0;
+  *coherence = total > 0 ? cross / total : 0.0;
+  *power = total;
 }
 
 }  // namespace
 
 LateCoherenceCorrection late_coherence_correction(const DecoderFilters& decoder) {
   LateCoherenceCorrection out;
+  BandSpectra spectra[kBandCount];
+  bool corrected[kBandCount];
   for (int b = 0; b < kBandCount; ++b) {
-    const BandSums s = band_sums(decoder, b);
-    double gain[kOrders] = {1, 1, 1, 1};
-    out.isotropic.v[b] = coherence(s, gain);
-    if (kBandCentres[b] > kMagLsCutoffHz) {
-      // The two gains (energy, 0 to -20 dB in 0.25 dB steps) that bring the coherence
-      // nearest zero, the one that turns the field down least among near-equals.
-      double best_score = INFINITY, best[2] = {0, 0};
-      for (int i = 0; i <= 80; ++i) {
-        for (int j = 0; j <= 80; ++j) {
-          const double db[2] = {-0.25 * i, -0.25 * j};
-          double g[kOrders] = {std::pow(10.0, db[0] / 10), std::pow(10.0, db[1] / 10), 1, 1};
-          const double c = coherence(s, g);
-          const double score = c * c + 1e-6 * (db[0] * db[0] + db[1] * db[1]);
-          if (score < best_score) {
-            best_score = score;
-            best[0] = db[0];
-            best[1] = db[1];
+    spectra[b] = band_spectra(decoder, b);
+    corrected[b] = kBandCentres[b] > kMagLsCutoffHz;
+  }
+  // First, per band, the two gains (energy, 0 to -20 dB in 0.25 dB steps) that bring the
+  // coherence nearest zero, the one that turns the field down least among near-equals, as
+  // if each held across its band.
+  for (int b = 0; b < kBandCount; ++b) {
+    if (!corrected[b]) continue;
+    double best_score = INFINITY;
+    for (int i = 0; i <= 80; ++i) {
+      for (int j = 0; j <= 80; ++j) {
+        const double db0 = -0.25 * i, db1 = -0.25 * j;
+        const double gain[kOrders] = {std::pow(10.0, db0 / 10), std::pow(10.0, db1 / 10), 1, 1};
+        double cross = 0, power = 0;
+        for (int p = 0; p < kPoints; ++p) {
+          for (int l = 0; l < kOrders; ++l) {
+            cross += spectra[b].hz[p] * gain[l] * spectra[b].cross[p][l];
+            power += spectra[b].hz[p] * gain[l] * spectra[b].power[p][l];
           }
         }
+        const double c = power > 0 ? cross / power : 0.0;
+        const double score = c * c + 1e-6 * (db0 * db0 + db1 * db1);
+        if (score < best_score) {
+          best_score = score;
+          out.order0_db.v[b] = db0;
+          out.order1_db.v[b] = db1;
+        }
       }
-      gain[0] = std::pow(10.0, best[0] / 10);
-      gain[1] = std::pow(10.0, best[1] / 10);
-      out.order0_db.v[b] = best[0];
-      out.order1_db.v[b] = best[1];
     }
+  }
+  // Then order 0's gains are corrected for the filters' actual responses across each band
+  // (the shelves overlap): a few secant steps per band on its coherence.
+  for (int round = 0; round < 6; ++round) {
+    const BandFilterDesign order1 = design_band_filter(out.order1_db, 2);
+    for (int b = 0; b < kBandCount; ++b) {
+      if (!corrected[b]) continue;
+      double now = 0, moved = 0, power = 0;
+      BandFilterDesign order0 = design_band_filter(out.order0_db, 2);
+      decoded(spectra[b], &order0, &order1, &now, &power);
+      BandValues nudged = out.order0_db;
+      constexpr double kNudge = 0.5;
+      nudged.v[b] -= kNudge;
+      order0 = design_band_filter(nudged, 2);
+      decoded(spectra[b], &order0, &order1, &moved, &power);
+      const double slope = (now - moved) / kNudge;  // coherence per dB of order 0
+      if (slope > 1e-9) {
+        out.order0_db.v[b] = std::clamp(out.order0_db.v[b] - now / slope, -20.0, 0.0);
+      }
+    }
+  }
+  const BandFilterDesign order0 = design_band_filter(out.order0_db, 2);
+  const BandFilterDesign order1 = design_band_filter(out.order1_db, 2);
+  for (int b = 0; b < kBandCount; ++b) {
     double before = 0, after = 0;
-    for (int l = 0; l < kOrders; ++l) {
-      before += s.power[l];
-      after += gain[l] * s.power[l];
-    }
+    decoded(spectra[b], nullptr, nullptr, &out.isotropic.v[b], &before);
+    decoded(spectra[b], &order0, &order1, &out.corrected.v[b], &after);
     out.makeup_db.v[b] = after > 0 ? 10.0 * std::log10(before / after) : 0.0;
-    out.corrected.v[b] = coherence(s, gain);
   }
   return out;
 }

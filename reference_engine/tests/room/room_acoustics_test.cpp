@@ -10,6 +10,7 @@
 
 #include "binaural_cues.h"
 #include "engine_fixture.h"
+#include "head_diffuse_field.h"
 #include "room_measures.h"
 #include "room_scene.h"
 #include "room_theory.h"
@@ -377,29 +378,51 @@ TEST_F(RoomAcousticsTest, TheReverberantLevelIgnoresTheSourcesDirectionAndTheHea
   EXPECT_LE(highest - lowest, 0.5);
 }
 
-TEST_F(RoomAcousticsTest, TheLateFieldReachesTheEarsDecorrelatedAbove500Hz) {
+TEST_F(RoomAcousticsTest, TheLateFieldsCoherenceIsTheHeadsDiffuseFields) {
+  // The head the engine renders with by default, measured here from its dataset alone.
+  std::string error;
+  const Bands head = head_diffuse_coherence(VEXA_TEST_SOFA_PATH, &error);
+  ASSERT_TRUE(error.empty()) << error;
   const RoomPhysics p = physics(kHall, materials_);
   Take t = in(kHall);
   t.binaural = true;
   t.source = Point{2, 0, -3};
-  t.seconds = 0.8;
+  t.seconds = 2.3;
   const Mix m = take(t);
-  const double from = 0.2;
-  const auto late = [&](const std::vector<double>& x, double centre) {
-    const std::vector<double> band = octave_band(x, centre);
-    return std::vector<double>(band.begin() + static_cast<long>(from * kRate),
-                               band.begin() + static_cast<long>(0.7 * kRate));
+  // The late field from 0.25 s (after the last second-order image) to 2.25 s, each band made
+  // stationary by undoing its Eyring decay, so that the whole window counts alike.
+  constexpr double kFrom = 0.25, kTo = 2.25;
+  const auto late = [&](const std::vector<double>& x, size_t b) {
+    const std::vector<double> band = octave_band(x, kCentres[b]);
+    std::vector<double> out(band.begin() + static_cast<long>(kFrom * kRate),
+                            band.begin() + static_cast<long>(kTo * kRate));
+    for (size_t i = 0; i < out.size(); ++i)
+      out[i] *= std::exp(6.908 * (double(i) / kRate) / p.eyring[b]);
+    return out;
   };
-  (void)p;
-  for (const double centre : {250.0, 500.0, 1000.0, 2000.0, 4000.0, 8000.0}) {
-    const double c = coherence(late(m.left, centre), late(m.right, centre), kRate);
-    std::printf("%5.0f Hz: interaural coherence of the late field %.2f\n", centre, c);
-    // Above 500 Hz a diffuse field through a head is nearly incoherent. Through the
-    // third-order decoder the 4 kHz band keeps 0.5 (the decoder's even and odd channels carry
-    // unequal energy there): held to 0.6, the README says so.
-    if (centre >= 500) {
-      EXPECT_LT(c, centre == 4000 ? 0.6 : 0.3) << centre << " Hz";
+  for (size_t b = 1; b < kCentres.size(); ++b) {
+    const double c = coherence(late(m.left, b), late(m.right, b), kRate);
+    // Two independent signals of bandwidth B over T seconds correlate by chance with a spread
+    // of 1 / sqrt(B T) (B the band's equivalent bandwidth, (sum w^2)^2 / sum w^4 of its
+    // weights). A network of delay lines has B times its total delay modes in the band, which
+    // no longer window adds to: T is the shorter of the window and that delay (the README's
+    // 16 lines around the mean free path, 0.56 s in the hall). The bar is three spreads, and
+    // 0.05 for what a third-order decoder cannot hold of the head (below 1.5 kHz, where it is
+    // fitted in full, an isotropic field through it comes within 0.03 of the head's coherence).
+    double power = 0, square = 0;
+    for (double hz = 1; hz < 24000; hz += 1) {
+      const double w2 = std::pow(octave_weight(hz, kCentres[b]), 2);
+      power += w2;
+      square += w2 * w2;
     }
+    const double network_delay = 16 * 4 * p.volume / p.surface / kSoundSpeed;
+    const double seconds = std::min(kTo - kFrom, network_delay);
+    const double bar = 3 / std::sqrt(power * power / square * seconds) + 0.05;
+    std::printf(
+        "%5.0f Hz: late field's interaural coherence %.3f, the head's diffuse field's %.3f "
+        "(bar %.3f)\n",
+        kCentres[b], c, head[b], bar);
+    EXPECT_NEAR(c, head[b], bar) << kCentres[b] << " Hz";
   }
 }
 

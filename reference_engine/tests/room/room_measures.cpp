@@ -23,11 +23,13 @@ double band_weight(double hz, double centre) {
   return c * c;
 }
 
+}  // namespace
+
 // For decays: the same taper, but inside the band, reaching zero at its edges. A taper that
 // reaches across an edge lets the neighbour's tail in, and where the neighbour decays twice as
 // slowly that tail is all that is left 20 dB down: on noise of known per-band decay times the
 // first weighting read 19 % long at 500 Hz beside a 250 Hz band 2.7 times slower, this one 6 %.
-double decay_band_weight(double hz, double centre) {
+double octave_weight(double hz, double centre) {
   constexpr double kTaper = 1.0 / 6.0;
   const double octaves = hz <= 0 ? 99.0 : std::fabs(std::log2(hz / centre));
   if (octaves <= 0.5 - kTaper) return 1;
@@ -35,8 +37,6 @@ double decay_band_weight(double hz, double centre) {
   const double c = std::cos(M_PI / 2 * (octaves - (0.5 - kTaper)) / kTaper);
   return c * c;
 }
-
-}  // namespace
 
 double band_energy(const std::vector<double>& x, double centre) {
   size_t n = 1;
@@ -71,7 +71,7 @@ std::vector<double> octave_band(const std::vector<double>& x, double centre) {
   kiss_fftr(forward, in.data(), bins.data());
   for (size_t k = 0; k < bins.size(); ++k) {
     const double weight =
-        decay_band_weight(48000.0 * static_cast<double>(k) / static_cast<double>(n), centre);
+        octave_weight(48000.0 * static_cast<double>(k) / static_cast<double>(n), centre);
     bins[k].r = static_cast<float>(bins[k].r * weight);
     bins[k].i = static_cast<float>(bins[k].i * weight);
   }

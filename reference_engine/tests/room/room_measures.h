@@ -12,6 +12,9 @@ namespace room_test {
 // for a band's decay, which no neighbouring band's tail may reach.
 std::vector<double> octave_band(const std::vector<double>& x, double centre);
 
+// The weight octave_band() gives the bin at `hz`.
+double octave_weight(double hz, double centre);
+
 // The energy of x in the band, all of it (from its spectrum; edges softened over a sixth of
 // an octave across each, so that neighbouring bands' energies add up to the whole).
 double band_energy(const std::vector<double>& x, double centre);
