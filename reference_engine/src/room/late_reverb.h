@@ -1,17 +1,22 @@
 // The late reverb: one feedback delay network that every source feeds, fed `onset` seconds
 // after the direct sound. Sixteen delay lines around the room's mean free path, mixed through
 // a 16 x 16 Hadamard matrix (orthogonal, so the network itself loses nothing), each with a
-// T60Filter that takes out what the line's delay d should lose in each band:
-//   gain_b = 10^(-3 d / T_b)   (-60 dB over T_b seconds).
-// Nothing else in the loop has a memory of its own, so any decay down to the shortest bound is
-// what is heard. The input passes a band filter of the energy share the late part carries in
-// each band, relative to its share at mid frequencies.
+// decay filter that takes out what the line's delay d should lose in each band:
+//   gain_b = 10^(-3 d / T_b)   (-60 dB over T_b seconds),
+// a gain and a Butterworth high shelf at every band edge, of order 2, or 4 to 8 at the edges
+// whose neighbouring bands' decays differ most (a slower band's tail then stays out of its
+// neighbour). Nothing else in the loop has a memory of its own, so any decay down to the
+// shortest bound is what is heard. The input passes a band filter of the energy share the
+// late part carries in each band, relative to its share at mid frequencies.
 //
 // Energy: an impulse of energy N (one into each line) leaves the network with about
 // N T fs / (13.82 d_mean) in all, 1/N of it through each line (delays in samples). The output
-// is an isotropic diffuse field: binaurally, line i is ambisonic channel i of order l at
-// 1/sqrt(2l + 1) (SN3D), so its W channel, the pressure, carries 1/N of the energy; in stereo
-// the sum and difference of two orthogonal ±1 sums of the lines each carry half of that.
+// is a diffuse field: binaurally, line i is ambisonic channel i of order l at 1/sqrt(2l + 1)
+// (SN3D, isotropic), so its W channel, the pressure, carries 1/N of the energy at mid
+// frequencies; above the decoder's MagLS cutoff the orders 0 and 1 are turned down and the
+// input made up for it (late_reverb_coherence.h), so that the ears hear a diffuse field's
+// coherence at the same level. In stereo the sum and difference of two orthogonal ±1 sums of
+// the lines each carry half of that.
 #pragma once
 
 #include <vector>
