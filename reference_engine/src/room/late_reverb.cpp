@@ -119,23 +119,14 @@ void LateReverb::configure(const RoomModel& room) {
   decay_orders(room.decay_seconds, orders);
   int previous = 0;
   double mean = 0;
-  int sorted[kLines];
   for (int i = 0; i < kLines; ++i) {
     const double wanted = std::clamp(path_samples * kSpread[i], double{kMinLineSamples},
                                      double{kMaxLineSamples - kLines});
     int length = std::max(static_cast<int>(wanted), previous + 1);
     while (!prime(length)) ++length;  // prime lengths share no period
-    sorted[i] = length;
+    network_.length[i] = length;
     previous = length;
     mean += length / double{kLines};
-  }
-  for (int i = 0; i < kLines; ++i) {
-    // Line i feeds ambisonic channel i. Lines of nearly the same length carry nearly the same
-    // early echoes a few samples apart, correlated in the high bands; dealt out five apart,
-    // they feed channels whose decoded cross-terms are small and that a head's turn does not
-    // mix (W Y Z X take the 1st, 6th, 11th and 16th lengths).
-    const int length = sorted[(5 * i) % kLines];
-    network_.length[i] = length;
     BandValues db;
     for (int b = 0; b < kBandCount; ++b) {
       db.v[b] = -60.0 * length / HALVO_REF_SAMPLE_RATE / room.decay_seconds.v[b];

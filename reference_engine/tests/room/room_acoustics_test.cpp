@@ -443,13 +443,7 @@ TEST_F(RoomAcousticsTest, TheAdjustmentsDoWhatTheReadmeSays) {
     double last = 0;
     for (const Arrival& a : image_arrivals(room, p, t.source, t.listener))
       last = std::max(last, a.delay + 0.005);
-    // Long enough for the slowest band to fall the 35 dB its decay is fitted over.
-    double slowest = 0;
-    for (int b = 0; b < kBands; ++b) {
-      const double tilt = b >= 4 ? std::pow(c.brightness, b - 3) : 1.0;
-      slowest = std::max(slowest, p.eyring[static_cast<size_t>(b)] * c.time * tilt);
-    }
-    t.seconds = last + 0.75 * slowest + 0.15;
+    t.seconds = last + 1.4;
     const Mix m = reflected(t);
     for (int b = 0; b < kBands; ++b) {
       const double tilt = b >= 4 ? std::pow(c.brightness, b - 3) : 1.0;

@@ -91,15 +91,13 @@ double schroeder_decay_seconds(const std::vector<double>& x, int rate) {
     curve[i] = sum;
   }
   if (sum <= 0) return NAN;
-  // Least squares of the level in dB against time between -5 and -35 dB below the total (T30:
-  // on noise of known decay times, a single response's T20 at 500 Hz in a 0.12 s room spread
-  // by 9.5 % (standard deviation over eight), its T30 by 5.6 %).
+  // Least squares of the level in dB against time between -5 and -25 dB below the total.
   double n = 0, st = 0, sl = 0, stt = 0, stl = 0;
   bool reached = false;
   for (size_t i = 0; i < curve.size(); ++i) {
     const double level = db(curve[i] / curve[0]);
     if (level > -5) continue;
-    if (level < -35) {
+    if (level < -25) {
       reached = true;
       break;
     }

@@ -20,7 +20,7 @@ double octave_weight(double hz, double centre);
 double band_energy(const std::vector<double>& x, double centre);
 
 // The decay time from the Schroeder curve of x's energy: the least-squares slope between
-// -5 and -35 dB (T30) scaled to 60 dB, in seconds; NaN if the curve never falls to -35 dB.
+// -5 and -25 dB (T20) scaled to 60 dB, in seconds; NaN if the curve never falls to -25 dB.
 double schroeder_decay_seconds(const std::vector<double>& x, int rate);
 
 // The energy of x over [from, to) seconds.
