@@ -1,37 +1,46 @@
 // The early reflections: every sound object's image sources (image_sources.h) as taps of its
 // own history, each delayed by its path's excess over the direct sound (a fractional delay
 // that ramps across the block from the last update's), at the source's roll-off law applied to
-// its path, and encoded from its direction into a first-order bus (binaural: W Y Z X on world
-// axes; the 18 second-order images in W alone, a quarter of the cost, heard from all around
-// at their level) or panned by constant power in the head frame (stereo). The taps of all objects
-// are summed per reflection class (which surfaces the path meets), and each class's sum passes one
-// band filter: the product of its surfaces' reflection sqrt(1 - a) per band, and the air's
-// absorption over the class's path for a source and listener in the middle of the room; then a
-// 20 Hz high-pass on the classes' total (the materials' table starts at 125 Hz, and a room has no
-// echo of a constant pressure: a file's offset is not reflected; linear and the same for every tap,
-// it is applied once to the total, not to every object's history). Sharing the filters this way
-// costs per object only the taps' reads and multiply-adds.
+// its path, and encoded from its direction. Binaurally (world axes) a first-order image is a
+// plane wave of order kFirstImageOrder (room_send.h), the 18 second-order images are W alone
+// (heard from all around at their level); in stereo each tap is panned by constant power in
+// the head frame. The taps of all objects are summed per reflection class (which surfaces the
+// path meets), and each class's sum passes one band filter: the product of its surfaces'
+// reflection sqrt(1 - a) per band, and the air's absorption over the class's path for a
+// source and listener in the middle of the room. Binaurally the filters run on W Y Z X of the
+// three first-order classes and on W of the four second-order ones (16 lanes); the first-order
+// images' channels above first order, which the decoder needs only from about 1.5 kHz up, carry
+// their class's broadband gain (its mean over the 2 and 4 kHz bands) in the taps themselves
+// and are summed unfiltered. A 20 Hz high-pass runs on the filtered total (the materials' table
+// starts at 125 Hz, and a room has no echo of a constant pressure: a file's offset is not
+// reflected). Per object this leaves only the taps' reads and multiply-adds, which are queued
+// and run for several objects at once (reflection_kernels.h).
 #pragma once
 
 #include <vector>
 
+#include "binaural/cpu_features.h"
 #include "room/band_filter.h"
 #include "room/reflection_kernels.h"
 #include "room/room_send.h"
 
 namespace halvo_ref {
 
-// The class filters (every class's channels, second-order shelves), and what one block's
-// filter pass needs; the pass (reflection_filter_loop.h) is built plain and for AVX2/FMA.
-struct ReflectionFilters : BandFilterLanes<4 * kReflectionClasses, kBandCount - 1> {
-  static constexpr int kLanes = 4 * kReflectionClasses;
+// The class filters (16 lanes, second-order shelves), and what one block's output pass needs;
+// the pass (reflection_filter_loop.h) is built plain and for AVX2/FMA.
+struct ReflectionFilters : BandFilterLanes<16, kBandCount - 1> {
+  static constexpr int kLanes = 16;
   // The 20 Hz high-pass on each output channel (after the classes are summed): its last input
   // and output.
   float dc_in[4] = {}, dc_out[4] = {};
 };
 struct ReflectionOutput {
-  const float* sums = nullptr;  // lanes x block, planar
-  int lanes = 0, channels = 0, block = 0, count = 0;
+  const float* sums = nullptr;   // kLanes x block, planar
+  const float* ramps = nullptr;  // the same, times ramp[k]; null: none
+  const float* ramp = nullptr;   // (k + 1) / block
+  const float* high = nullptr;   // high_channels x block, planar
+  const float* high_ramps = nullptr;
+  int high_channels = 0, channels = 0, block = 0, count = 0;
   float gain = 1;
   float* bus = nullptr;  // null: left and right instead
   int stride = 0;
@@ -44,39 +53,72 @@ extern const ReflectionFilterKernel kReflectionFiltersAvx2;  // null where it is
 
 class EarlyReflections {
  public:
-  // Allocates the class sums for blocks of up to `max_block` samples; throws std::bad_alloc.
-  EarlyReflections(int max_block, bool binaural);
+  // Allocates everything for blocks of up to `max_block` samples, with the kernels `simd`
+  // chooses; throws std::bad_alloc.
+  EarlyReflections(int max_block, bool binaural, SimdMode simd);
 
-  int channels() const { return channels_; }
-  // `correction_db` is added to the first-order classes' filters, `omni_correction_db` to the
-  // second-order ones' (binaural mode: first_order_correction.h).
+  // `correction_db` is added to the first-order classes' filters (and to their higher orders'
+  // broadband gain), `omni_correction_db` to the second-order ones' (binaural mode:
+  // first_order_correction.h).
   void configure(const RoomModel& room, const BandValues& correction_db,
                  const BandValues& omni_correction_db);
   void clear();
   void begin_block(int count);
   // Whether a class reflects anything at all (a transparent surface on its path does not).
   bool audible(ReflectionClass reflection) const { return audible_[reflection]; }
-  // Adds the taps, ramping from `from` to `to` over `ramp` samples, read from `history` whose
-  // sample for block sample k is at (base + k) mod kHistorySamples.
+  // The broadband gain of a first-order class's channels above first order.
+  float higher_order_gain(ReflectionClass reflection) const { return higher_gain_[reflection]; }
+  // Adds the taps, ramping from `from` to `to` across the block, read from `history` whose
+  // sample for block sample k is at base + k (history_allocation(): contiguous).
   void add_taps(const float* history, int base, const ReflectionTap* from, const ReflectionTap* to,
-                const ImageSource* images, int ramp, int count);
-  // Filters the class sums and adds them, times `gain`: binaural into the first four channels
-  // of a planar bus, stereo into left and right.
+                const ImageSource* images);
+  // Adds history[base + k] to the late reverb's input, at a gain ramping from `from` to `to`.
+  void add_late(const float* history, int base, float from, float to);
+  // Filters the class sums and adds them, times `gain`: binaural into the bus's channels (a
+  // planar bus), stereo into left and right. The late reverb's input is complete after it.
   void finish_block(float gain, float* bus, int stride, float* left, float* right);
+  const float* late_input() const { return late_.data(); }
 
  private:
   static constexpr int kLanes = ReflectionFilters::kLanes;
-  int channels_, lanes_;
+  static constexpr int kPool = 2 * kImageCount;  // moving taps' signals awaiting their kernel
+  // Sums that the kernel adds jobs into, and the jobs queued for them.
+  struct LaneSet {
+    int lanes = 0;
+    float* sums[kMaxReflectionLanes] = {};
+    ReflectionJob jobs[kMaxReflectionJobs];
+    int queued = 0;
+  };
+  // Sets per class (its filtered lanes), of the higher orders, of the late reverb's input.
+  static constexpr int kHigherSet = kReflectionClasses, kLateSet = kReflectionClasses + 1;
+  static constexpr int kHigherParts = (kHigherOrderChannels + 5) / 6;
+  // Queues a tap's signal `in` for `set`: still, at gains `from` (one per lane), or moving, from
+  // `from` to `to` (one per sum: the set's first half of lanes).
+  void queue(LaneSet& set, const float* in, const float* from, const float* to, bool moving);
+  void flush(LaneSet& set);
+  void flush_all();
+  float* scratch();
+
+  int channels_;
   int block_, count_ = 0;
-  std::vector<float> sums_;     // lanes x block, planar: each class's channels in turn
-  std::vector<float> delayed_;  // the taps' delayed histories where not read in place
+  std::vector<float> sums_, ramps_;  // kLanes x block, planar
+  std::vector<float> high_, high_ramps_;  // kHigherOrderChannels x block, planar
+  std::vector<float> late_, late_ramp_, ramp_;
+  std::vector<float> delayed_;  // kPool moving taps' signals
+  int pooled_ = 0;
+  LaneSet still_[kLateSet + 1];
+  LaneSet moving_[kReflectionClasses];  // each class's sums, then their ramps
+  LaneSet moving_higher_[kHigherParts > 0 ? kHigherParts : 1];
+  LaneSet moving_late_;
   ReflectionFilters filters_;
   ReflectionKernel kernel_;
   InterpolationKernel interpolate_;
   ReflectionFilterKernel filter_kernel_;
   bool fed_ = false;     // taps were added this block
+  bool ramped_ = false;  // ramps were added this block
   bool settled_ = true;  // the filters' states are all zero
   bool audible_[kReflectionClasses] = {};
+  float higher_gain_[kReflectionClasses] = {};
 };
 
 }  // namespace halvo_ref

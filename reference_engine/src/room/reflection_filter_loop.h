@@ -1,4 +1,4 @@
-// The early reflections' filter pass over one block, included by early_reflections.cpp (the
+// The early reflections' output pass over one block, included by early_reflections.cpp (the
 // plain build) and reflection_kernels_avx2.cpp (compiled for AVX2/FMA); each instantiates it
 // in its own unnamed namespace, so the two never share code.
 #pragma once
@@ -12,15 +12,31 @@ namespace halvo_ref {
 namespace {
 
 inline void run_reflection_filters(ReflectionFilters& filters, const ReflectionOutput& out) {
+  constexpr int kLanes = ReflectionFilters::kLanes;
   // y = x - x' + r y', r = 1 - 2 pi 20 Hz / fs.
   constexpr float kDcPole = 1.0f - 2.0f * 3.14159265f * 20.0f / 48000.0f;
-  alignas(32) float frame[ReflectionFilters::kLanes] = {};
+  const float* __restrict ramp = out.ramp;
+  alignas(32) float frame[kLanes] = {};
   for (int k = 0; k < out.count; ++k) {
-    for (int lane = 0; lane < out.lanes; ++lane) frame[lane] = out.sums[lane * out.block + k];
+    if (out.ramps != nullptr) {
+      for (int lane = 0; lane < kLanes; ++lane) {
+        frame[lane] = out.sums[lane * out.block + k] + ramp[k] * out.ramps[lane * out.block + k];
+      }
+    } else {
+      for (int lane = 0; lane < kLanes; ++lane) frame[lane] = out.sums[lane * out.block + k];
+    }
     tick_filters(filters, frame);
     float total[4] = {};
-    for (int c = 0; c < out.lanes / out.channels; ++c) {
-      for (int ch = 0; ch < out.channels; ++ch) total[ch] += frame[c * out.channels + ch];
+    if (out.bus != nullptr) {  // W Y Z X of the three first-order classes, then four W
+      for (int c = 0; c < 3; ++c) {
+        for (int ch = 0; ch < 4; ++ch) total[ch] += frame[4 * c + ch];
+      }
+      total[0] += frame[12] + frame[13] + frame[14] + frame[15];
+    } else {  // left and right of each class
+      for (int c = 0; c < kLanes / 2; ++c) {
+        total[0] += frame[2 * c];
+        total[1] += frame[2 * c + 1];
+      }
     }
     for (int ch = 0; ch < out.channels; ++ch) {
       const float y = total[ch] - filters.dc_in[ch] + kDcPole * filters.dc_out[ch];
@@ -36,6 +52,17 @@ inline void run_reflection_filters(ReflectionFilters& filters, const ReflectionO
     }
   }
   filters.settle(1e-30f);  // as in the late reverb
+  // The first-order images' higher orders, unfiltered (their class's gain is in their taps).
+  for (int c = 0; c < out.high_channels; ++c) {
+    float* __restrict bus = out.bus + (4 + c) * out.stride;
+    const float* __restrict high = out.high + c * out.block;
+    if (out.high_ramps != nullptr) {
+      const float* __restrict high_ramp = out.high_ramps + c * out.block;
+      for (int k = 0; k < out.count; ++k) bus[k] += out.gain * (high[k] + ramp[k] * high_ramp[k]);
+    } else {
+      for (int k = 0; k < out.count; ++k) bus[k] += out.gain * high[k];
+    }
+  }
 }
 
 }  // namespace

@@ -1,25 +1,22 @@
 #include "room/reflection_kernels.h"
 
-#include "binaural/cpu_features.h"
-
-#include <algorithm>
-
 namespace halvo_ref {
 
-void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* sums, int channels) {
-  for (int c = 0; c < channels; ++c) {
-    float* __restrict sum = sums[c];
+void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* sums, int lanes) {
+  for (int l = 0; l < lanes; ++l) {
+    float* __restrict sum = sums[l];
     for (int j = 0; j < n; ++j) {
       const float* __restrict x = jobs[j].in;
-      const float start = jobs[j].start[c], slope = jobs[j].slope[c];
-      for (int k = 0; k < count; ++k) sum[k] += (start + slope * static_cast<float>(k + 1)) * x[k];
+      const float gain = jobs[j].gain[l];
+      if (gain == 0) continue;
+      for (int k = 0; k < count; ++k) sum[k] += gain * x[k];
     }
   }
 }
 
 void interpolate_plain(const float* x, float f0, float df, int run, float* out) {
   for (int j = 0; j < run; ++j) {
-    const float f = std::min(std::max(f0 + df * static_cast<float>(j), 0.0f), 1.0f);
+    const float f = f0 + df * static_cast<float>(j);
     out[j] = x[j] + f * (x[j + 1] - x[j]);
   }
 }
@@ -29,16 +26,15 @@ const ReflectionKernel kReflectAvx2 = nullptr;
 const InterpolationKernel kInterpolateAvx2 = nullptr;
 #endif
 
-ReflectionKernel reflection_kernel() {
-  static const ReflectionKernel chosen =
-      kReflectAvx2 != nullptr && has_avx2_fma() ? kReflectAvx2 : reflect_plain;
-  return chosen;
+ReflectionKernel reflection_kernel(SimdMode simd) {
+  return simd == SimdMode::kAuto && kReflectAvx2 != nullptr && has_avx2_fma() ? kReflectAvx2
+                                                                             : reflect_plain;
 }
 
-InterpolationKernel interpolation_kernel() {
-  static const InterpolationKernel chosen =
-      kInterpolateAvx2 != nullptr && has_avx2_fma() ? kInterpolateAvx2 : interpolate_plain;
-  return chosen;
+InterpolationKernel interpolation_kernel(SimdMode simd) {
+  return simd == SimdMode::kAuto && kInterpolateAvx2 != nullptr && has_avx2_fma()
+             ? kInterpolateAvx2
+             : interpolate_plain;
 }
 
 }  // namespace halvo_ref

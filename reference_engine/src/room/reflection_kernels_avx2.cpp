@@ -1,9 +1,7 @@
-// The reflections' loop with AVX2/FMA intrinsics. This file alone is compiled with -mavx2
-// -mfma (x86-64 builds only); it runs only where reflection_kernel() has checked the
-// processor.
+// The reflections' loops with AVX2/FMA intrinsics. This file alone is compiled with -mavx2
+// -mfma (x86-64 builds only); its kernels run only where reflection_kernel() and
+// interpolation_kernel() have checked the processor.
 #include <immintrin.h>
-
-#include <algorithm>
 
 #include "room/reflection_filter_loop.h"
 #include "room/reflection_kernels.h"
@@ -11,86 +9,107 @@
 namespace halvo_ref {
 namespace {
 
-template <int Channels>
+// Eight samples a pass with every sum in a register; each job's gains are broadcast once per
+// call, so that a tap costs one load and one multiply-add from memory per sum.
+template <int Lanes>
 void reflect(const ReflectionJob* jobs, int n, int count, float* const* sum_pointers) {
-  float* sums[Channels];
-  for (int c = 0; c < Channels; ++c) sums[c] = sum_pointers[c];
-  bool still[32];
+  float* sums[Lanes];
+  for (int l = 0; l < Lanes; ++l) sums[l] = sum_pointers[l];
+  __m256 gains[kMaxReflectionJobs][Lanes];
   for (int j = 0; j < n; ++j) {
-    still[j] = true;
-    for (int c = 0; c < Channels; ++c) still[j] = still[j] && jobs[j].slope[c] == 0.0f;
+    for (int l = 0; l < Lanes; ++l) gains[j][l] = _mm256_set1_ps(jobs[j].gain[l]);
   }
-  const __m256 lane = _mm256_setr_ps(1, 2, 3, 4, 5, 6, 7, 8);
-  const __m256 eight = _mm256_set1_ps(8.0f);
-  // Sixteen samples a pass: two independent sums per channel keep the multiply-adds from
-  // waiting on each other.
-  const int vector_end = count & ~15;
-  for (int k = 0; k < vector_end; k += 16) {
-    const __m256 at = _mm256_add_ps(lane, _mm256_set1_ps(static_cast<float>(k)));
-    const __m256 at2 = _mm256_add_ps(at, eight);
-    __m256 sum[Channels], sum2[Channels];
-    for (int c = 0; c < Channels; ++c) {
-      sum[c] = _mm256_loadu_ps(sums[c] + k);
-      sum2[c] = _mm256_loadu_ps(sums[c] + k + 8);
-    }
+  const int vector_end = count & ~7;
+  for (int k = 0; k < vector_end; k += 8) {
+    __m256 sum[Lanes];
+    for (int l = 0; l < Lanes; ++l) sum[l] = _mm256_loadu_ps(sums[l] + k);
     for (int j = 0; j < n; ++j) {
       const __m256 x = _mm256_loadu_ps(jobs[j].in + k);
-      const __m256 x2 = _mm256_loadu_ps(jobs[j].in + k + 8);
-      for (int c = 0; c < Channels; ++c) {
-        const __m256 start = _mm256_set1_ps(jobs[j].start[c]);
-        if (still[j]) {  // a tap whose gains hold: one multiply-add per sum
-          sum[c] = _mm256_fmadd_ps(start, x, sum[c]);
-          sum2[c] = _mm256_fmadd_ps(start, x2, sum2[c]);
-        } else {
-          const __m256 slope = _mm256_set1_ps(jobs[j].slope[c]);
-          sum[c] = _mm256_fmadd_ps(_mm256_fmadd_ps(at, slope, start), x, sum[c]);
-          sum2[c] = _mm256_fmadd_ps(_mm256_fmadd_ps(at2, slope, start), x2, sum2[c]);
-        }
-      }
+      for (int l = 0; l < Lanes; ++l) sum[l] = _mm256_fmadd_ps(x, gains[j][l], sum[l]);
     }
-    for (int c = 0; c < Channels; ++c) {
-      _mm256_storeu_ps(sums[c] + k, sum[c]);
-      _mm256_storeu_ps(sums[c] + k + 8, sum2[c]);
-    }
+    for (int l = 0; l < Lanes; ++l) _mm256_storeu_ps(sums[l] + k, sum[l]);
   }
-  for (int c = 0; c < Channels; ++c) {
+  for (int l = 0; l < Lanes; ++l) {
     for (int j = 0; j < n; ++j) {
-      for (int k = vector_end; k < count; ++k) {
-        sums[c][k] +=
-            (jobs[j].start[c] + jobs[j].slope[c] * static_cast<float>(k + 1)) * jobs[j].in[k];
-      }
+      for (int k = vector_end; k < count; ++k) sums[l][k] += jobs[j].gain[l] * jobs[j].in[k];
     }
   }
 }
 
-void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sums, int channels) {
-  if (channels == 4) {
-    reflect<4>(jobs, n, count, sums);
-  } else if (channels == 1) {
-    reflect<1>(jobs, n, count, sums);
-  } else {
-    reflect<2>(jobs, n, count, sums);
+// One sum: 32 samples a pass in four registers, each job's gain held in a register and its
+// signal taken from memory by the multiply-adds.
+void reflect_one(const ReflectionJob* jobs, int n, int count, float* sum) {
+  const int vector_end = count & ~31;
+  for (int k = 0; k < vector_end; k += 32) {
+    __m256 s0 = _mm256_loadu_ps(sum + k), s1 = _mm256_loadu_ps(sum + k + 8);
+    __m256 s2 = _mm256_loadu_ps(sum + k + 16), s3 = _mm256_loadu_ps(sum + k + 24);
+    for (int j = 0; j < n; ++j) {
+      const float* x = jobs[j].in + k;
+      const __m256 g = _mm256_broadcast_ss(&jobs[j].gain[0]);
+      s0 = _mm256_fmadd_ps(g, _mm256_loadu_ps(x), s0);
+      s1 = _mm256_fmadd_ps(g, _mm256_loadu_ps(x + 8), s1);
+      s2 = _mm256_fmadd_ps(g, _mm256_loadu_ps(x + 16), s2);
+      s3 = _mm256_fmadd_ps(g, _mm256_loadu_ps(x + 24), s3);
+    }
+    _mm256_storeu_ps(sum + k, s0);
+    _mm256_storeu_ps(sum + k + 8, s1);
+    _mm256_storeu_ps(sum + k + 16, s2);
+    _mm256_storeu_ps(sum + k + 24, s3);
+  }
+  for (int j = 0; j < n; ++j) {
+    for (int k = vector_end; k < count; ++k) sum[k] += jobs[j].gain[0] * jobs[j].in[k];
   }
 }
 
-// Eight samples a pass; the fraction's line is evaluated per lane, exactly as the plain loop.
+void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sums, int lanes) {
+  switch (lanes) {
+    case 1:
+      return reflect_one(jobs, n, count, sums[0]);
+    case 2:
+      return reflect<2>(jobs, n, count, sums);
+    case 3:
+      return reflect<3>(jobs, n, count, sums);
+    case 4:
+      return reflect<4>(jobs, n, count, sums);
+    case 5:
+      return reflect<5>(jobs, n, count, sums);
+    case 6:
+      return reflect<6>(jobs, n, count, sums);
+    case 7:
+      return reflect<7>(jobs, n, count, sums);
+    case 8:
+      return reflect<8>(jobs, n, count, sums);
+    case 9:
+      return reflect<9>(jobs, n, count, sums);
+    case 10:
+      return reflect<10>(jobs, n, count, sums);
+    case 11:
+      return reflect<11>(jobs, n, count, sums);
+    default:
+      return reflect<12>(jobs, n, count, sums);
+  }
+}
+
+// Sixteen samples a pass; the fraction steps by 8 df a register, as the plain loop's line
+// f0 + df j within rounding.
 void interpolate_avx2(const float* x, float f0, float df, int run, float* out) {
-  const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256 start = _mm256_set1_ps(f0), slope = _mm256_set1_ps(df);
-  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-  const int vector_end = run & ~7;
+  const __m256 step = _mm256_set1_ps(16 * df);
+  __m256 f = _mm256_add_ps(_mm256_set1_ps(f0),
+                           _mm256_mul_ps(_mm256_set1_ps(df), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)));
+  __m256 f2 = _mm256_add_ps(f, _mm256_set1_ps(8 * df));
+  const int vector_end = run & ~15;
   int j = 0;
-  for (; j < vector_end; j += 8) {
-    const __m256 at = _mm256_add_ps(lane, _mm256_set1_ps(static_cast<float>(j)));
-    // f0 + df j, rounded as the plain loop rounds it (a multiply, then an add).
-    const __m256 f =
-        _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(start, _mm256_mul_ps(slope, at)), zero), one);
+  for (; j < vector_end; j += 16) {
     const __m256 x0 = _mm256_loadu_ps(x + j), x1 = _mm256_loadu_ps(x + j + 1);
+    const __m256 y0 = _mm256_loadu_ps(x + j + 8), y1 = _mm256_loadu_ps(x + j + 9);
     _mm256_storeu_ps(out + j, _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0));
+    _mm256_storeu_ps(out + j + 8, _mm256_fmadd_ps(f2, _mm256_sub_ps(y1, y0), y0));
+    f = _mm256_add_ps(f, step);
+    f2 = _mm256_add_ps(f2, step);
   }
   for (; j < run; ++j) {
-    const float f = std::min(std::max(f0 + df * static_cast<float>(j), 0.0f), 1.0f);
-    out[j] = x[j] + f * (x[j + 1] - x[j]);
+    const float fj = f0 + df * static_cast<float>(j);
+    out[j] = x[j] + fj * (x[j + 1] - x[j]);
   }
 }
 

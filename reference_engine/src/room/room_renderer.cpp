@@ -23,18 +23,34 @@ double reference_distance(const Rolloff& rolloff, double distance) {
   return std::max(distance, 1.0);
 }
 
+bool same(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool same(const Quat& a, const Quat& b) {
+  return a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Calls write(ring_position, block_offset, count) for the ring's runs of block samples
+// [offset, offset + count) of a block that starts at ring position `base`.
+template <typename Write>
+void on_ring(int base, int offset, int count, Write&& write) {
+  const int at = (base + offset) & (kHistorySamples - 1);
+  const int first = std::min(count, kHistorySamples - at);
+  if (first > 0) write(at, offset, first);
+  if (first < count) write(0, offset + first, count - first);
+}
+
 }  // namespace
 
 RoomRenderer::RoomRenderer(int block, const DecoderFilters* decoder, SimdMode simd)
     : block_(block),
       binaural_(decoder != nullptr),
-      early_(block, binaural_),
-      late_(decoder, simd),
-      late_input_(static_cast<size_t>(block), 0.0f) {
+      early_(block, binaural_, simd),
+      late_(decoder, simd) {
   if (decoder != nullptr) {
-    correction_db_ = first_order_correction_db(*decoder);
+    constexpr int kEncoded = (kFirstImageOrder + 1) * (kFirstImageOrder + 1);
+    correction_db_ = first_order_correction_db(*decoder, kEncoded);
     omni_correction_db_ = first_order_correction_db(*decoder, 1);
   }
+  image_sources(model_, Vec3{}, Vec3{}, images_);  // the classes, the same for every object
   configure(RoomSettings{});
 }
 
@@ -44,6 +60,7 @@ bool RoomRenderer::configure(const RoomSettings& settings) {
   model_ = model;
   early_.configure(model_, correction_db_, omni_correction_db_);
   late_.configure(model_);
+  ++generation_;
   return true;
 }
 
@@ -58,75 +75,111 @@ void RoomRenderer::forget(RoomSend& send) {
   send.quiet_samples = kHistorySamples;
 }
 
-void RoomRenderer::begin_block() {
-  early_.begin_block(block_);
-  std::fill(late_input_.begin(), late_input_.end(), 0.0f);
-}
+void RoomRenderer::begin_block() { early_.begin_block(block_); }
 
-void RoomRenderer::open(RoomSend& send) const {
-  // The block's stretch of the ring never wraps: the ring holds a whole number of blocks
-  // only if the block divides it, so it is cleared in up to two runs.
-  float* history = send.history.data();
-  const int first = std::min(block_, kHistorySamples - base_);
-  std::fill(history + base_, history + base_ + first, 0.0f);
-  std::fill(history, history + (block_ - first), 0.0f);
+void RoomRenderer::open(RoomSend& send) {
   send.fed = false;
+  send.written = 0;
 }
 
 void RoomRenderer::feed(RoomSend& send, const float* in, int offset, int span, float start,
                         float step) const {
   send.fed = true;
   float* __restrict history = send.history.data();
-  const int at = (base_ + offset) & (kHistorySamples - 1);
-  const int first = std::min(span, kHistorySamples - at);
-  for (int k = 0; k < first; ++k) history[at + k] += (start + step * static_cast<float>(k)) * in[k];
-  for (int k = first; k < span; ++k) {
-    history[k - first] += (start + step * static_cast<float>(k)) * in[k];
+  // Samples the feed has not written yet this block (a gap is silence) are set, the others
+  // added to.
+  const int end = offset + span;
+  if (offset > send.written) {
+    on_ring(base_, send.written, offset - send.written,
+            [&](int at, int, int n) { std::fill(history + at, history + at + n, 0.0f); });
   }
+  const int added = std::max(0, std::min(end, send.written) - offset);
+  on_ring(base_, offset, added, [&](int at, int from, int n) {
+    const float* __restrict x = in + (from - offset);
+    const float g0 = start + step * static_cast<float>(from - offset);
+    for (int k = 0; k < n; ++k) history[at + k] += (g0 + step * static_cast<float>(k)) * x[k];
+  });
+  on_ring(base_, offset + added, span - added, [&](int at, int from, int n) {
+    const float* __restrict x = in + (from - offset);
+    const float g0 = start + step * static_cast<float>(from - offset);
+    if (step == 0) {
+      for (int k = 0; k < n; ++k) history[at + k] = g0 * x[k];
+    } else {
+      for (int k = 0; k < n; ++k) history[at + k] = (g0 + step * static_cast<float>(k)) * x[k];
+    }
+  });
+  send.written = std::max(send.written, end);
+}
+
+void RoomRenderer::close(RoomSend& send) const {
+  float* history = send.history.data();
+  on_ring(base_, send.written, block_ - send.written,
+          [&](int at, int, int n) { std::fill(history + at, history + at + n, 0.0f); });
+  send.written = block_;
+  // The ring's first samples again after its end, wherever this block wrote them.
+  const int mirrored = static_cast<int>(send.history.size()) - kHistorySamples;
+  on_ring(base_, 0, block_, [&](int at, int, int n) {
+    if (at < mirrored) {
+      std::copy(history + at, history + std::min(at + n, mirrored), history + kHistorySamples + at);
+    }
+  });
 }
 
 void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const Rolloff& rolloff,
                           const Vec3& listener, const Quat& head_rotation) {
+  close(send);
   send.quiet_samples = fed ? 0 : std::min(send.quiet_samples + block_, kHistorySamples);
   const double dx = double(position.x) - listener.x, dy = double(position.y) - listener.y,
                dz = double(position.z) - listener.z;
   const double direct = std::sqrt(dx * dx + dy * dy + dz * dz);
-  image_sources(model_, position, listener, images_);
-  ReflectionTap taps[kImageCount];
-  for (int t = 0; t < kImageCount; ++t) {
-    const ImageSource& image = images_[t];
-    const double delay = (image.path - direct) / kSpeedOfSound * HALVO_REF_SAMPLE_RATE;
-    ReflectionTap& tap = taps[t];
-    // An image beyond the history (or not a number away) is left to the late reverb.
-    if (!(delay < kMaxTapDelay)) {
-      tap.delay = static_cast<float>(kMaxTapDelay);
-      continue;
+  const bool still = send.has_taps && send.room_generation == generation_ &&
+                     same(send.position, position) && same(send.listener, listener) &&
+                     (binaural_ || same(send.head, head_rotation));
+  const float* history = send.history.data();
+  if (still) {
+    early_.add_taps(history, base_, send.taps, send.taps, images_);
+  } else {
+    image_sources(model_, position, listener, images_);
+    ReflectionTap taps[kImageCount];
+    for (int t = 0; t < kImageCount; ++t) {
+      const ImageSource& image = images_[t];
+      const double delay = (image.path - direct) / kSpeedOfSound * HALVO_REF_SAMPLE_RATE;
+      ReflectionTap& tap = taps[t];
+      // An image beyond the history (or not a number away) is left to the late reverb.
+      if (!(delay < kMaxTapDelay)) {
+        tap.delay = static_cast<float>(kMaxTapDelay);
+        continue;
+      }
+      // To the nearest sample: a still tap then reads its history without interpolation
+      // (which would dull it), and the timing is within 10 microseconds.
+      tap.delay = static_cast<float>(std::round(std::max(delay, 0.0)));
+      const float gain = rolloff_gain(rolloff, static_cast<float>(std::min(image.path, 1e30)));
+      if (binaural_) {
+        tap.gain[0] = gain;
+        if (image.reflection < kWallWall) {  // a plane wave from its wall (early_reflections.h)
+          const Vec3 d = engine_to_ambisonic(image.direction);
+          double sh[kAmbisonicChannels];
+          spherical_harmonics(d.x, d.y, d.z, sh);
+          for (int c = 1; c < 4; ++c) tap.gain[c] = gain * static_cast<float>(sh[c]);
+          const float higher = gain * early_.higher_order_gain(image.reflection);
+          for (int c = 4; c < kTapGains; ++c) tap.gain[c] = higher * static_cast<float>(sh[c]);
+        }
+      } else {
+        const PanGains pan =
+            constant_power_pan(rotate(conjugate(head_rotation), image.direction), gain);
+        tap.gain[0] = pan.left;
+        tap.gain[1] = pan.right;
+      }
     }
-    // To the nearest sample: a still tap then reads its history without interpolation (which
-    // would dull it), and the timing is within 10 microseconds.
-    tap.delay = static_cast<float>(std::round(std::max(delay, 0.0)));
-    const float gain = rolloff_gain(rolloff, static_cast<float>(std::min(image.path, 1e30)));
-    if (binaural_) {
-      const Vec3 d = engine_to_ambisonic(image.direction);
-      // The second-order images are encoded in W alone (early_reflections.h).
-      const float directional = image.reflection < kWallWall ? gain : 0.0f;
-      tap.gain[0] = gain;
-      tap.gain[1] = directional * d.y;
-      tap.gain[2] = directional * d.z;
-      tap.gain[3] = directional * d.x;
-    } else {
-      const PanGains pan =
-          constant_power_pan(rotate(conjugate(head_rotation), image.direction), gain);
-      tap.gain[0] = pan.left;
-      tap.gain[1] = pan.right;
+    if (!send.has_taps) {
+      std::copy(taps, taps + kImageCount, send.taps);
     }
-  }
-  if (!send.has_taps) {
+    early_.add_taps(history, base_, send.taps, taps, images_);
     std::copy(taps, taps + kImageCount, send.taps);
+    send.position = position;
+    send.listener = listener;
+    send.head = head_rotation;
   }
-  const int base = base_;
-  early_.add_taps(send.history.data(), base, send.taps, taps, images_, block_, block_);
-  std::copy(taps, taps + kImageCount, send.taps);
 
   // The late reverb's feed (see the header).
   double late_gain = 0;
@@ -143,23 +196,16 @@ void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const 
   }
   const float to = static_cast<float>(late_gain);
   const float from = send.has_taps ? send.late_gain : to;
-  const float step = (to - from) / static_cast<float>(block_);
-  const float* __restrict history = send.history.data();
-  float* __restrict late = late_input_.data();
-  const int first = std::min(block_, kHistorySamples - base);
-  for (int k = 0; k < first; ++k)
-    late[k] += (from + step * static_cast<float>(k + 1)) * history[base + k];
-  for (int k = first; k < block_; ++k) {
-    late[k] += (from + step * static_cast<float>(k + 1)) * history[k - first];
-  }
+  if (from != 0 || to != 0) early_.add_late(history, base_, from, to);
   send.late_gain = to;
   send.has_taps = true;
+  send.room_generation = generation_;
 }
 
 void RoomRenderer::finish_block(float* bus, int stride, float* left, float* right) {
   early_.finish_block(model_.gain, bus, stride, left, right);
   if (!late_.silent()) {
-    late_.process(late_input_.data(), block_, model_.gain, bus, stride, left, right);
+    late_.process(early_.late_input(), block_, model_.gain, bus, stride, left, right);
   }
   base_ = (base_ + block_) & (kHistorySamples - 1);
 }

@@ -23,9 +23,9 @@ namespace halvo_ref {
 
 class RoomRenderer {
  public:
-  // Allocates everything for blocks of `block` samples, with the kernels `simd` chooses;
-  // throws std::bad_alloc. Binaurally, `decoder` is the head's decoder, whose loss on
-  // first-order reflections is made up.
+  // Allocates everything for blocks of `block` samples, with the kernels `simd` chooses; throws
+  // std::bad_alloc. Binaurally, `decoder` is the head's decoder, whose loss on reflections
+  // encoded at a lower order is made up.
   RoomRenderer(int block, const DecoderFilters* decoder, SimdMode simd);
 
   // False (and nothing changes) if a material code is unknown.
@@ -38,27 +38,33 @@ class RoomRenderer {
   void begin_block();
   // Whether an object's reflections still ring though it no longer feeds the room.
   static bool ringing(const RoomSend& send) { return send.quiet_samples < kHistorySamples; }
-  // Empties the object's history for this block; every object that feeds or rings is opened
-  // before it is fed.
-  void open(RoomSend& send) const;
+  // Starts the object's history for this block; every object that feeds or rings is opened
+  // before it is fed. What the feed does not write is zero when the object renders.
+  static void open(RoomSend& send);
   // Adds `span` samples of the object's mono signal at block offset `offset`, times a gain
-  // that is `start` at the first sample and grows by `step`.
+  // that is `start` at the first sample and grows by `step` (spans come in order; a span
+  // that repeats an earlier one's samples, a file's second channel, adds to them).
   void feed(RoomSend& send, const float* in, int offset, int span, float start, float step) const;
-  // Renders the object's reflections and its feed of the late reverb for this block.
+  // Renders the object's reflections and its feed of the late reverb for this block; its taps
+  // are recomputed only when the object, the listener, the head (stereo) or the room moved.
   void render(RoomSend& send, bool fed, const Vec3& position, const Rolloff& rolloff,
               const Vec3& listener, const Quat& head_rotation);
   // Adds the room to a planar ambisonic bus (binaural) or to left and right (stereo).
   void finish_block(float* bus, int stride, float* left, float* right);
 
  private:
+  // Zeroes what the feed left unwritten in the object's block and copies the ring's start
+  // after its end (room_send.h).
+  void close(RoomSend& send) const;
+
   int block_;
   bool binaural_;
   RoomModel model_;
   EarlyReflections early_;
   LateReverb late_;
-  std::vector<float> late_input_;
   int base_ = 0;  // the history position of this block's first sample
-  ImageSource images_[kImageCount];
+  unsigned generation_ = 1;  // changes with every configure()
+  ImageSource images_[kImageCount];  // of the object being rendered
   BandValues correction_db_;       // first_order_correction.h; zero in stereo mode
   BandValues omni_correction_db_;  // the same for the second-order taps, encoded in W alone
 };

@@ -285,8 +285,17 @@ TEST_F(RoomAcousticsTest, ANearSideWallIsHeardFromItsSideAtItsLevel) {
     t.seconds = 0.1;
     Mix dry;
     const Mix added = reflected(t, &dry);
-    // Its window holds no other arrival within 1 ms.
-    const double from = wall->delay - 0.0003, to = wall->delay + 0.0007;
+    // The direct sound reaches the ears at the head's own delay (binaurally its impulse
+    // response peaks some 0.6 ms in), the reflection as much later; its window, 2.5 ms around
+    // that, holds no other arrival.
+    size_t peak = 0;
+    for (size_t i = 0; i < dry.left.size(); ++i) {
+      if (dry.left[i] * dry.left[i] + dry.right[i] * dry.right[i] >
+          dry.left[peak] * dry.left[peak] + dry.right[peak] * dry.right[peak])
+        peak = i;
+    }
+    const double arrival = wall->delay + double(peak) / kRate;
+    const double from = arrival - 0.0005, to = arrival + 0.002;
     const double left = energy(added.left, from, to, kRate),
                  right = energy(added.right, from, to, kRate);
     const double direct = sum_energy(dry, 0, 0.006);
@@ -295,21 +304,20 @@ TEST_F(RoomAcousticsTest, ANearSideWallIsHeardFromItsSideAtItsLevel) {
     Take image = t;
     image.room_on = false;
     image.source = wall->image;
+    const Mix heard = take(image);
     const double at_image =
-        sum_energy(take(image), 0, 0.006) *
+        sum_energy(heard, 0, 0.006) *
         (wall->energy * distance(wall->image, t.listener) * distance(wall->image, t.listener));
     const double level = db((left + right) / direct), predicted = db(at_image / direct);
+    const double side = db(right / left),
+                 image_side = db(energy(heard.right, 0, 0.006, kRate) /
+                                 energy(heard.left, 0, 0.006, kRate));
     std::printf(
         "%s: side wall at %.2f ms, %+.1f dB on the direct sound (image source through the same "
-        "renderer: %+.1f dB), right ear %+.1f dB over left\n",
-        binaural ? "binaural" : "stereo", 1e3 * wall->delay, level, predicted, db(right / left));
-    EXPECT_GT(db(right / left), 3.0) << (binaural ? "binaural" : "stereo");
-    // Binaurally the reflection is encoded at first order, which the decoder renders some
-    // 6 dB weaker from the side than a third-order source there (measured -8.4 against
-    // -2.1 dB): its level is held to the stereo figure only, and the README says so.
-    if (!binaural) {
-      EXPECT_NEAR(level, predicted, 2.0);
-    }
+        "renderer: %+.1f dB), right ear %+.1f dB over left (image source: %+.1f dB)\n",
+        binaural ? "binaural" : "stereo", 1e3 * wall->delay, level, predicted, side, image_side);
+    EXPECT_GT(side, 3.0) << (binaural ? "binaural" : "stereo");
+    EXPECT_NEAR(level, predicted, 2.0) << (binaural ? "binaural" : "stereo");
   }
 }
 
