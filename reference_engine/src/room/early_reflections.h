@@ -13,8 +13,9 @@
 // their class's broadband gain (its mean over the 2 and 4 kHz bands) in the taps themselves
 // and are summed unfiltered. A 20 Hz high-pass runs on the filtered total (the materials' table
 // starts at 125 Hz, and a room has no echo of a constant pressure: a file's offset is not
-// reflected). Per object this leaves only the taps' reads and multiply-adds, which are queued
-// and run for several objects at once (reflection_kernels.h).
+// reflected). Per object this leaves only the taps' reads and multiply-adds: those of still taps
+// are queued and run for several objects at once, a moving tap's are read and added in one
+// pass (reflection_kernels.h).
 #pragma once
 
 #include <vector>
@@ -35,11 +36,8 @@ struct ReflectionFilters : BandFilterLanes<16, kBandCount - 1> {
   float dc_in[4] = {}, dc_out[4] = {};
 };
 struct ReflectionOutput {
-  const float* sums = nullptr;   // kLanes x block, planar
-  const float* ramps = nullptr;  // the same, times ramp[k]; null: none
-  const float* ramp = nullptr;   // (k + 1) / block
-  const float* high = nullptr;   // high_channels x block, planar
-  const float* high_ramps = nullptr;
+  const float* sums = nullptr;  // kLanes x block, planar
+  const float* high = nullptr;  // high_channels x block, planar
   int high_channels = 0, channels = 0, block = 0, count = 0;
   float gain = 1;
   float* bus = nullptr;  // null: left and right instead
@@ -81,8 +79,7 @@ class EarlyReflections {
 
  private:
   static constexpr int kLanes = ReflectionFilters::kLanes;
-  static constexpr int kPool = 2 * kImageCount;  // moving taps' signals awaiting their kernel
-  // Sums that the kernel adds jobs into, and the jobs queued for them.
+  // Sums that the kernel adds still taps into, and the taps queued for them.
   struct LaneSet {
     int lanes = 0;
     float* sums[kMaxReflectionLanes] = {};
@@ -91,31 +88,25 @@ class EarlyReflections {
   };
   // Sets per class (its filtered lanes), of the higher orders, of the late reverb's input.
   static constexpr int kHigherSet = kReflectionClasses, kLateSet = kReflectionClasses + 1;
-  static constexpr int kHigherParts = (kHigherOrderChannels + 5) / 6;
-  // Queues a tap's signal `in` for `set`: still, at gains `from` (one per lane), or moving, from
-  // `from` to `to` (one per sum: the set's first half of lanes).
-  void queue(LaneSet& set, const float* in, const float* from, const float* to, bool moving);
+  // Queues a still tap's signal `in` for `set`, at `gains` (one per lane).
+  void queue(LaneSet& set, const float* in, const float* gains);
   void flush(LaneSet& set);
-  void flush_all();
-  float* scratch();
+  // Adds a moving tap into `set`'s sums: its delay and gains (one per lane) move linearly from
+  // `from` to `to` across the block.
+  void glide(const LaneSet& set, const float* history, int base, float from, float to,
+             const float* from_gains, const float* to_gains);
 
   int channels_;
   int block_, count_ = 0;
-  std::vector<float> sums_, ramps_;  // kLanes x block, planar
-  std::vector<float> high_, high_ramps_;  // kHigherOrderChannels x block, planar
-  std::vector<float> late_, late_ramp_, ramp_;
-  std::vector<float> delayed_;  // kPool moving taps' signals
-  int pooled_ = 0;
-  LaneSet still_[kLateSet + 1];
-  LaneSet moving_[kReflectionClasses];  // each class's sums, then their ramps
-  LaneSet moving_higher_[kHigherParts > 0 ? kHigherParts : 1];
-  LaneSet moving_late_;
+  std::vector<float> sums_;  // kLanes x block, planar
+  std::vector<float> high_;  // kHigherOrderChannels x block, planar
+  std::vector<float> late_;
+  LaneSet sets_[kLateSet + 1];
   ReflectionFilters filters_;
   ReflectionKernel kernel_;
-  InterpolationKernel interpolate_;
+  GlideKernel glide_;
   ReflectionFilterKernel filter_kernel_;
   bool fed_ = false;     // taps were added this block
-  bool ramped_ = false;  // ramps were added this block
   bool settled_ = true;  // the filters' states are all zero
   bool audible_[kReflectionClasses] = {};
   float higher_gain_[kReflectionClasses] = {};

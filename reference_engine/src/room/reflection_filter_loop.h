@@ -15,16 +15,9 @@ inline void run_reflection_filters(ReflectionFilters& filters, const ReflectionO
   constexpr int kLanes = ReflectionFilters::kLanes;
   // y = x - x' + r y', r = 1 - 2 pi 20 Hz / fs.
   constexpr float kDcPole = 1.0f - 2.0f * 3.14159265f * 20.0f / 48000.0f;
-  const float* __restrict ramp = out.ramp;
   alignas(32) float frame[kLanes] = {};
   for (int k = 0; k < out.count; ++k) {
-    if (out.ramps != nullptr) {
-      for (int lane = 0; lane < kLanes; ++lane) {
-        frame[lane] = out.sums[lane * out.block + k] + ramp[k] * out.ramps[lane * out.block + k];
-      }
-    } else {
-      for (int lane = 0; lane < kLanes; ++lane) frame[lane] = out.sums[lane * out.block + k];
-    }
+    for (int lane = 0; lane < kLanes; ++lane) frame[lane] = out.sums[lane * out.block + k];
     tick_filters(filters, frame);
     float total[4] = {};
     if (out.bus != nullptr) {  // W Y Z X of the three first-order classes, then four W
@@ -56,12 +49,7 @@ inline void run_reflection_filters(ReflectionFilters& filters, const ReflectionO
   for (int c = 0; c < out.high_channels; ++c) {
     float* __restrict bus = out.bus + (4 + c) * out.stride;
     const float* __restrict high = out.high + c * out.block;
-    if (out.high_ramps != nullptr) {
-      const float* __restrict high_ramp = out.high_ramps + c * out.block;
-      for (int k = 0; k < out.count; ++k) bus[k] += out.gain * (high[k] + ramp[k] * high_ramp[k]);
-    } else {
-      for (int k = 0; k < out.count; ++k) bus[k] += out.gain * high[k];
-    }
+    for (int k = 0; k < out.count; ++k) bus[k] += out.gain * high[k];
   }
 }
 

@@ -14,16 +14,21 @@ void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* su
   }
 }
 
-void interpolate_plain(const float* x, float f0, float df, int run, float* out) {
-  for (int j = 0; j < run; ++j) {
-    const float f = f0 + df * static_cast<float>(j);
-    out[j] = x[j] + f * (x[j + 1] - x[j]);
+void glide_plain(const float* x, float f0, float df, int run, const float* g, const float* dg,
+                 float* const* sums, int lanes) {
+  for (int l = 0; l < lanes; ++l) {
+    float* __restrict sum = sums[l];
+    for (int j = 0; j < run; ++j) {
+      const float f = f0 + df * static_cast<float>(j);
+      const float y = x[j] + f * (x[j + 1] - x[j]);
+      sum[j] += (g[l] + dg[l] * static_cast<float>(j)) * y;
+    }
   }
 }
 
 #ifndef HALVO_REF_AVX2_KERNELS
 const ReflectionKernel kReflectAvx2 = nullptr;
-const InterpolationKernel kInterpolateAvx2 = nullptr;
+const GlideKernel kGlideAvx2 = nullptr;
 #endif
 
 ReflectionKernel reflection_kernel(SimdMode simd) {
@@ -31,10 +36,9 @@ ReflectionKernel reflection_kernel(SimdMode simd) {
                                                                              : reflect_plain;
 }
 
-InterpolationKernel interpolation_kernel(SimdMode simd) {
-  return simd == SimdMode::kAuto && kInterpolateAvx2 != nullptr && has_avx2_fma()
-             ? kInterpolateAvx2
-             : interpolate_plain;
+GlideKernel glide_kernel(SimdMode simd) {
+  return simd == SimdMode::kAuto && kGlideAvx2 != nullptr && has_avx2_fma() ? kGlideAvx2
+                                                                           : glide_plain;
 }
 
 }  // namespace halvo_ref

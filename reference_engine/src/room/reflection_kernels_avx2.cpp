@@ -1,6 +1,6 @@
 // The reflections' loops with AVX2/FMA intrinsics. This file alone is compiled with -mavx2
 // -mfma (x86-64 builds only); its kernels run only where reflection_kernel() and
-// interpolation_kernel() have checked the processor.
+// glide_kernel() have checked the processor.
 #include <immintrin.h>
 
 #include "room/reflection_filter_loop.h"
@@ -90,26 +90,49 @@ void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sum
   }
 }
 
-// Sixteen samples a pass; the fraction steps by 8 df a register, as the plain loop's line
-// f0 + df j within rounding.
-void interpolate_avx2(const float* x, float f0, float df, int run, float* out) {
-  const __m256 step = _mm256_set1_ps(16 * df);
-  __m256 f = _mm256_add_ps(_mm256_set1_ps(f0),
-                           _mm256_mul_ps(_mm256_set1_ps(df), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7)));
-  __m256 f2 = _mm256_add_ps(f, _mm256_set1_ps(8 * df));
-  const int vector_end = run & ~15;
-  int j = 0;
-  for (; j < vector_end; j += 16) {
-    const __m256 x0 = _mm256_loadu_ps(x + j), x1 = _mm256_loadu_ps(x + j + 1);
-    const __m256 y0 = _mm256_loadu_ps(x + j + 8), y1 = _mm256_loadu_ps(x + j + 9);
-    _mm256_storeu_ps(out + j, _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0));
-    _mm256_storeu_ps(out + j + 8, _mm256_fmadd_ps(f2, _mm256_sub_ps(y1, y0), y0));
-    f = _mm256_add_ps(f, step);
-    f2 = _mm256_add_ps(f2, step);
+// Eight samples a pass: the fraction and the gains step by eight samples' worth a register,
+// the read is two loads, a subtraction and a multiply-add, each sum one multiply-add.
+template <int Lanes>
+void glide(const float* x, float f0, float df, int run, const float* g, const float* dg,
+           float* const* sum_pointers) {
+  float* sums[Lanes];
+  for (int l = 0; l < Lanes; ++l) sums[l] = sum_pointers[l];
+  const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 f_step = _mm256_set1_ps(8 * df);
+  __m256 f = _mm256_fmadd_ps(_mm256_set1_ps(df), lane, _mm256_set1_ps(f0));
+  __m256 gain[Lanes], gain_step[Lanes];
+  for (int l = 0; l < Lanes; ++l) {
+    gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), lane, _mm256_set1_ps(g[l]));
+    gain_step[l] = _mm256_set1_ps(8 * dg[l]);
   }
-  for (; j < run; ++j) {
+  const int vector_end = run & ~7;
+  for (int j = 0; j < vector_end; j += 8) {
+    const __m256 x0 = _mm256_loadu_ps(x + j);
+    const __m256 y = _mm256_fmadd_ps(f, _mm256_sub_ps(_mm256_loadu_ps(x + j + 1), x0), x0);
+    for (int l = 0; l < Lanes; ++l) {
+      _mm256_storeu_ps(sums[l] + j, _mm256_fmadd_ps(gain[l], y, _mm256_loadu_ps(sums[l] + j)));
+      gain[l] = _mm256_add_ps(gain[l], gain_step[l]);
+    }
+    f = _mm256_add_ps(f, f_step);
+  }
+  for (int j = vector_end; j < run; ++j) {
     const float fj = f0 + df * static_cast<float>(j);
-    out[j] = x[j] + fj * (x[j + 1] - x[j]);
+    const float y = x[j] + fj * (x[j + 1] - x[j]);
+    for (int l = 0; l < Lanes; ++l) sums[l][j] += (g[l] + dg[l] * static_cast<float>(j)) * y;
+  }
+}
+
+void glide_avx2(const float* x, float f0, float df, int run, const float* g, const float* dg,
+                float* const* sums, int lanes) {
+  switch (lanes) {
+    case 1:
+      return glide<1>(x, f0, df, run, g, dg, sums);
+    case 2:
+      return glide<2>(x, f0, df, run, g, dg, sums);
+    case 3:
+      return glide<3>(x, f0, df, run, g, dg, sums);
+    default:
+      return glide<4>(x, f0, df, run, g, dg, sums);
   }
 }
 
@@ -121,6 +144,6 @@ void reflection_filters_avx2(ReflectionFilters& filters, const ReflectionOutput&
 
 const ReflectionKernel kReflectAvx2 = reflect_avx2;
 const ReflectionFilterKernel kReflectionFiltersAvx2 = reflection_filters_avx2;
-const InterpolationKernel kInterpolateAvx2 = interpolate_avx2;
+const GlideKernel kGlideAvx2 = glide_avx2;
 
 }  // namespace halvo_ref

@@ -18,7 +18,7 @@ constexpr int kHistorySamples = 1 << 14;
 // The order at which the first-order images are encoded binaurally (measured: the side wall's
 // level through the third-order decoder is within 0.5 dB of a source at its image at order 3,
 // 1.6 dB below at order 2), and the channels beyond first order that carries.
-constexpr int kFirstImageOrder = 3;
+constexpr int kFirstImageOrder = 1;
 constexpr int kHigherOrderChannels = (kFirstImageOrder + 1) * (kFirstImageOrder + 1) - 4;
 constexpr int kTapGains = 4 + kHigherOrderChannels;
 
