@@ -152,44 +152,23 @@ void EarlyReflections::flush(LaneSet& set) {
   set.queued = 0;
 }
 
-// The delay moves linearly from `from` (before sample 0) to `to` (at the block's last sample).
-// While it moves by less than a sample per sample the read position's whole part steps by one
-// each sample except where the fraction wraps; between wraps both neighbours are contiguous in
-// the history, so the samples are read in runs by the vector kernel.
+// The delay moves linearly from `from` (before sample 0) to `to` (at the block's last sample),
+// and the gains from `from_gains` to `to_gains`: gain at block sample k is
+// from + (to - from) (k + 1) / count.
 void EarlyReflections::glide(const LaneSet& set, const float* history, int base, float from,
                              float to, const float* from_gains, const float* to_gains) {
   const double step = (double(to) - from) / count_;  // delay change per sample
+  const double start = base + kHistorySamples - (from + step);  // position of sample 0
   const float inverse = 1.0f / static_cast<float>(count_);
-  float slope[kMaxReflectionLanes];
-  for (int l = 0; l < set.lanes; ++l) slope[l] = (to_gains[l] - from_gains[l]) * inverse;
-  int k = 0;
-  while (k < count_) {
-    // Position of sample k in the ring (kept positive), its whole part and fraction.
-    const double position = base + k + kHistorySamples - (from + step * (k + 1));
-    const double floor_position = std::floor(position);
-    const double fraction = position - floor_position;
-    // The run lasts while the fraction stays in [0, 1): it moves by -step per sample.
-    int run = count_ - k;
-    if (step > 0) {
-      run = std::min(run, static_cast<int>(fraction / step) + 1);
-    } else if (step < 0) {
-      run = std::min(run, static_cast<int>((1.0 - fraction) / -step) + 1);
-    }
-    run = std::max(run, 1);
-    const float* x = history + (static_cast<int>(floor_position) & (kHistorySamples - 1));
-    // Gain at block sample k: from + slope (k + 1).
-    float gain[kMaxReflectionLanes];
-    for (int l = 0; l < set.lanes; ++l) {
-      gain[l] = from_gains[l] + slope[l] * static_cast<float>(k + 1);
-    }
-    for (int l = 0; l < set.lanes; l += kMaxGlideLanes) {
-      float* sums[kMaxGlideLanes];
-      const int lanes = std::min(kMaxGlideLanes, set.lanes - l);
-      for (int i = 0; i < lanes; ++i) sums[i] = set.sums[l + i] + k;
-      glide_(x, static_cast<float>(fraction), static_cast<float>(-step), run, gain + l, slope + l,
-             sums, lanes);
-    }
-    k += run;
+  float slope[kMaxReflectionLanes], gain[kMaxReflectionLanes];
+  for (int l = 0; l < set.lanes; ++l) {
+    slope[l] = (to_gains[l] - from_gains[l]) * inverse;
+    gain[l] = from_gains[l] + slope[l];
+  }
+  for (int l = 0; l < set.lanes; l += kMaxGlideLanes) {
+    const int lanes = std::min(kMaxGlideLanes, set.lanes - l);
+    glide_(history, kHistorySamples, start, 1.0 - step, count_, gain + l, slope + l,
+           set.sums + l, lanes);
   }
 }
 

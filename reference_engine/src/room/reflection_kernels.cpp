@@ -1,5 +1,7 @@
 #include "room/reflection_kernels.h"
 
+#include <cmath>
+
 namespace halvo_ref {
 
 void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* sums, int lanes) {
@@ -14,14 +16,15 @@ void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* su
   }
 }
 
-void glide_plain(const float* x, float f0, float df, int run, const float* g, const float* dg,
-                 float* const* sums, int lanes) {
+void glide_plain(const float* ring, int size, double p0, double rate, int count, const float* g,
+                 const float* dg, float* const* sums, int lanes) {
   for (int l = 0; l < lanes; ++l) {
     float* __restrict sum = sums[l];
-    for (int j = 0; j < run; ++j) {
-      const float f = f0 + df * static_cast<float>(j);
-      const float y = x[j] + f * (x[j + 1] - x[j]);
-      sum[j] += (g[l] + dg[l] * static_cast<float>(j)) * y;
+    for (int k = 0; k < count; ++k) {
+      const double p = p0 + rate * k, whole = std::floor(p);
+      const float* x = ring + (static_cast<long long>(whole) & (size - 1));
+      const float f = static_cast<float>(p - whole);
+      sum[k] += (g[l] + dg[l] * static_cast<float>(k)) * (x[0] + f * (x[1] - x[0]));
     }
   }
 }

@@ -30,15 +30,17 @@ extern const ReflectionKernel kReflectAvx2;  // null where it is not built
 // The kernel `simd` chooses (the AVX2 one where built, allowed and run by the processor).
 ReflectionKernel reflection_kernel(SimdMode simd);
 
-// A moving tap's run between two wraps of its fraction, read by linear interpolation and added
-// at ramping gains into up to kMaxGlideLanes sums, without storing the read:
-//   sums[l][j] += (g[l] + dg[l] j) (x[j] + f (x[j + 1] - x[j])), f = f0 + df j,
-// for j in [0, run); reads x[0 .. run]. The caller keeps f within [0, 1] but for rounding.
+// A moving tap over a block, read from a ring of `size` samples (a power of two, followed in
+// memory by a copy of its first 32 or more) at a position that moves linearly, p(k) = p0 + rate k
+// (p0 >= 0; rate is 1 less the delay's change per sample), by linear interpolation, and added
+// at ramping gains into up to kMaxGlideLanes sums without storing the read:
+//   sums[l][k] += (g[l] + dg[l] k) (x[i] + f (x[i + 1] - x[i])), i + f = p(k) (mod size),
+// for k in [0, count).
 constexpr int kMaxGlideLanes = 4;
-using GlideKernel = void (*)(const float* x, float f0, float df, int run, const float* g,
-                             const float* dg, float* const* sums, int lanes);
-void glide_plain(const float* x, float f0, float df, int run, const float* g, const float* dg,
-                 float* const* sums, int lanes);
+using GlideKernel = void (*)(const float* ring, int size, double p0, double rate, int count,
+                             const float* g, const float* dg, float* const* sums, int lanes);
+void glide_plain(const float* ring, int size, double p0, double rate, int count, const float* g,
+                 const float* dg, float* const* sums, int lanes);
 extern const GlideKernel kGlideAvx2;  // null where it is not built
 GlideKernel glide_kernel(SimdMode simd);
 

@@ -3,6 +3,8 @@
 // glide_kernel() have checked the processor.
 #include <immintrin.h>
 
+#include <cmath>
+
 #include "room/reflection_filter_loop.h"
 #include "room/reflection_kernels.h"
 
@@ -90,49 +92,104 @@ void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sum
   }
 }
 
-// Eight samples a pass: the fraction and the gains step by eight samples' worth a register,
-// the read is two loads, a subtraction and a multiply-add, each sum one multiply-add.
-template <int Lanes>
-void glide(const float* x, float f0, float df, int run, const float* g, const float* dg,
-           float* const* sum_pointers) {
-  float* sums[Lanes];
-  for (int l = 0; l < Lanes; ++l) sums[l] = sum_pointers[l];
-  const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256 f_step = _mm256_set1_ps(8 * df);
-  __m256 f = _mm256_fmadd_ps(_mm256_set1_ps(df), lane, _mm256_set1_ps(f0));
+// Pass samples a pass (16 or 32). While the position moves by less than a sample per pass
+// beyond its one per sample, the read's whole part steps by Pass a pass except where the
+// fraction wraps, at most once a pass: a pass without a wrap reads two neighbouring runs of the
+// ring (two loads, a subtraction and a multiply-add per eight samples), one with a wrap a third
+// run as well, the fraction past the wrap taking the next (or the previous) pair. Each sum costs
+// a multiply-add per eight samples, the gains stepping by eight samples' worth a register.
+template <int Lanes, int Pass>
+int glide_passes(const float* ring, int size, double p0, double rate, int count, const float* g,
+                 const float* dg, float* const* sum_pointers) {
+  float* __restrict sums[Lanes];
   __m256 gain[Lanes], gain_step[Lanes];
   for (int l = 0; l < Lanes; ++l) {
-    gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), lane, _mm256_set1_ps(g[l]));
+    sums[l] = sum_pointers[l];
+    gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7),
+                              _mm256_set1_ps(g[l]));
     gain_step[l] = _mm256_set1_ps(8 * dg[l]);
   }
-  const int vector_end = run & ~7;
-  for (int j = 0; j < vector_end; j += 8) {
-    const __m256 x0 = _mm256_loadu_ps(x + j);
-    const __m256 y = _mm256_fmadd_ps(f, _mm256_sub_ps(_mm256_loadu_ps(x + j + 1), x0), x0);
-    for (int l = 0; l < Lanes; ++l) {
-      _mm256_storeu_ps(sums[l] + j, _mm256_fmadd_ps(gain[l], y, _mm256_loadu_ps(sums[l] + j)));
-      gain[l] = _mm256_add_ps(gain[l], gain_step[l]);
+  const double df = rate - 1;  // the fraction's change per sample
+  const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 df_lane = _mm256_mul_ps(_mm256_set1_ps(static_cast<float>(df)), lane);
+  const __m256 df8 = _mm256_set1_ps(static_cast<float>(8 * df));
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const float last_lane = static_cast<float>((Pass - 1) * df);
+  // The position's whole part (in the ring) and fraction at the pass's first sample.
+  const double whole = std::floor(p0);
+  double fraction = p0 - whole;
+  int first = static_cast<int>(static_cast<long long>(whole) & (size - 1));
+  int k = 0;
+  for (; k + Pass <= count; k += Pass) {
+    const float f0 = static_cast<float>(fraction);
+    const float last = f0 + last_lane;
+    const bool wraps = !(last >= 0 && last < 1);
+    const float* x = ring + (wraps && df < 0 && first == 0 ? size : first);  // x[-1]: the copy
+    __m256 f = _mm256_add_ps(_mm256_set1_ps(f0), df_lane);
+    for (int c = 0; c < Pass / 8; ++c, x += 8, f = _mm256_add_ps(f, df8)) {
+      const __m256 x0 = _mm256_loadu_ps(x), x1 = _mm256_loadu_ps(x + 1);
+      __m256 y;
+      if (!wraps) {
+        y = _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0);
+      } else if (df > 0) {  // past 1: on towards x[j + 2]
+        y = _mm256_fmadd_ps(_mm256_min_ps(f, one), _mm256_sub_ps(x1, x0), x0);
+        y = _mm256_fmadd_ps(_mm256_max_ps(_mm256_sub_ps(f, one), zero),
+                            _mm256_sub_ps(_mm256_loadu_ps(x + 2), x1), y);
+      } else {  // below 0: back towards x[j - 1]
+        y = _mm256_fmadd_ps(_mm256_max_ps(f, zero), _mm256_sub_ps(x1, x0), x0);
+        y = _mm256_fmadd_ps(_mm256_min_ps(f, zero), _mm256_sub_ps(x0, _mm256_loadu_ps(x - 1)), y);
+      }
+      for (int l = 0; l < Lanes; ++l) {
+        float* at = sums[l] + k + 8 * c;
+        _mm256_storeu_ps(at, _mm256_fmadd_ps(gain[l], y, _mm256_loadu_ps(at)));
+        gain[l] = _mm256_add_ps(gain[l], gain_step[l]);
+      }
     }
-    f = _mm256_add_ps(f, f_step);
+    // On by Pass samples: Pass whole samples and Pass df of fraction.
+    fraction += Pass * df;
+    first += Pass;
+    if (fraction >= 1) {
+      fraction -= 1;
+      ++first;
+    } else if (fraction < 0) {
+      fraction += 1;
+      --first;
+    }
+    first &= size - 1;
   }
-  for (int j = vector_end; j < run; ++j) {
-    const float fj = f0 + df * static_cast<float>(j);
-    const float y = x[j] + fj * (x[j + 1] - x[j]);
-    for (int l = 0; l < Lanes; ++l) sums[l][j] += (g[l] + dg[l] * static_cast<float>(j)) * y;
+  return k;
+}
+
+template <int Lanes>
+void glide(const float* ring, int size, double p0, double rate, int count, const float* g,
+           const float* dg, float* const* sums) {
+  const double df = std::fabs(rate - 1);
+  int k = 0;
+  if (df * 32 < 1) {
+    k = glide_passes<Lanes, 32>(ring, size, p0, rate, count, g, dg, sums);
+  } else if (df * 16 < 1) {
+    k = glide_passes<Lanes, 16>(ring, size, p0, rate, count, g, dg, sums);
+  }
+  for (; k < count; ++k) {
+    const double p = p0 + rate * k, whole = std::floor(p);
+    const float* x = ring + (static_cast<long long>(whole) & (size - 1));
+    const float f = static_cast<float>(p - whole);
+    const float y = x[0] + f * (x[1] - x[0]);
+    for (int l = 0; l < Lanes; ++l) sums[l][k] += (g[l] + dg[l] * static_cast<float>(k)) * y;
   }
 }
 
-void glide_avx2(const float* x, float f0, float df, int run, const float* g, const float* dg,
-                float* const* sums, int lanes) {
+void glide_avx2(const float* ring, int size, double p0, double rate, int count, const float* g,
+                const float* dg, float* const* sums, int lanes) {
   switch (lanes) {
     case 1:
-      return glide<1>(x, f0, df, run, g, dg, sums);
+      return glide<1>(ring, size, p0, rate, count, g, dg, sums);
     case 2:
-      return glide<2>(x, f0, df, run, g, dg, sums);
+      return glide<2>(ring, size, p0, rate, count, g, dg, sums);
     case 3:
-      return glide<3>(x, f0, df, run, g, dg, sums);
+      return glide<3>(ring, size, p0, rate, count, g, dg, sums);
     default:
-      return glide<4>(x, f0, df, run, g, dg, sums);
+      return glide<4>(ring, size, p0, rate, count, g, dg, sums);
   }
 }
 
