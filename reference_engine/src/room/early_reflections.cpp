@@ -104,10 +104,10 @@ void EarlyReflections::configure(const RoomModel& room, const BandValues& correc
     }
     audible_[c] = audible;
     // The higher orders' broadband gain: the mean power of the 2 and 4 kHz bands.
-    higher_gain_[c] = audible ? static_cast<float>(std::sqrt(
-                                    (std::pow(10.0, db.v[4] / 10) + std::pow(10.0, db.v[5] / 10)) /
-                                    2))
-                              : 0.0f;
+    higher_gain_[c] =
+        audible ? static_cast<float>(
+                      std::sqrt((std::pow(10.0, db.v[4] / 10) + std::pow(10.0, db.v[5] / 10)) / 2))
+                : 0.0f;
     const BandFilterDesign design = design_band_filter(db, 2);
     const int first = channels_ == 4 ? (c < kWallWall ? 4 * c : 12 + (c - kWallWall)) : 2 * c;
     for (int l = 0; l < sets_[c].lanes; ++l) filters_.set(first + l, design);
@@ -157,7 +157,7 @@ void EarlyReflections::flush(LaneSet& set) {
 // from + (to - from) (k + 1) / count.
 void EarlyReflections::glide(const LaneSet& set, const float* history, int base, float from,
                              float to, const float* from_gains, const float* to_gains) {
-  const double step = (double(to) - from) / count_;  // delay change per sample
+  const double step = (double(to) - from) / count_;             // delay change per sample
   const double start = base + kHistorySamples - (from + step);  // position of sample 0
   const float inverse = 1.0f / static_cast<float>(count_);
   float slope[kMaxReflectionLanes], gain[kMaxReflectionLanes];
@@ -167,8 +167,8 @@ void EarlyReflections::glide(const LaneSet& set, const float* history, int base,
   }
   for (int l = 0; l < set.lanes; l += kMaxGlideLanes) {
     const int lanes = std::min(kMaxGlideLanes, set.lanes - l);
-    glide_(history, kHistorySamples, start, 1.0 - step, count_, gain + l, slope + l,
-           set.sums + l, lanes);
+    glide_(history, kHistorySamples, start, 1.0 - step, count_, gain + l, slope + l, set.sums + l,
+           lanes);
   }
 }
 

@@ -36,12 +36,12 @@ const GlideKernel kGlideAvx2 = nullptr;
 
 ReflectionKernel reflection_kernel(SimdMode simd) {
   return simd == SimdMode::kAuto && kReflectAvx2 != nullptr && has_avx2_fma() ? kReflectAvx2
-                                                                             : reflect_plain;
+                                                                              : reflect_plain;
 }
 
 GlideKernel glide_kernel(SimdMode simd) {
   return simd == SimdMode::kAuto && kGlideAvx2 != nullptr && has_avx2_fma() ? kGlideAvx2
-                                                                           : glide_plain;
+                                                                            : glide_plain;
 }
 
 }  // namespace halvo_ref

@@ -3,8 +3,8 @@
 // each tap with its own fixed gain per sum: sums[l][k] += gain[l] in[k]. It runs once per
 // sample per tap and sum, so a stretch of every sum is loaded and stored once for all the taps
 // of a call, and each gain is one multiply-add from memory. A tap whose delay or gains move
-// across the block is read and added in one pass of the glide kernel below. On x86-64 an AVX2/FMA version is
-// chosen at run time when the processor has it and HALVO_SIMD allows it.
+// across the block is read and added in one pass of the glide kernel below. On x86-64 an AVX2/FMA
+// version is chosen at run time when the processor has it and HALVO_SIMD allows it.
 #pragma once
 
 #include "binaural/cpu_features.h"

@@ -62,11 +62,11 @@ class RoomRenderer {
   RoomModel model_;
   EarlyReflections early_;
   LateReverb late_;
-  int base_ = 0;  // the history position of this block's first sample
-  unsigned generation_ = 1;  // changes with every configure()
+  int base_ = 0;                     // the history position of this block's first sample
+  unsigned generation_ = 1;          // changes with every configure()
   ImageSource images_[kImageCount];  // of the object being rendered
-  BandValues correction_db_;       // first_order_correction.h; zero in stereo mode
-  BandValues omni_correction_db_;  // the same for the second-order taps, encoded in W alone
+  BandValues correction_db_;         // first_order_correction.h; zero in stereo mode
+  BandValues omni_correction_db_;    // the same for the second-order taps, encoded in W alone
 };
 
 }  // namespace halvo_ref

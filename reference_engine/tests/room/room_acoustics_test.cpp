@@ -309,9 +309,8 @@ TEST_F(RoomAcousticsTest, ANearSideWallIsHeardFromItsSideAtItsLevel) {
         sum_energy(heard, 0, 0.006) *
         (wall->energy * distance(wall->image, t.listener) * distance(wall->image, t.listener));
     const double level = db((left + right) / direct), predicted = db(at_image / direct);
-    const double side = db(right / left),
-                 image_side = db(energy(heard.right, 0, 0.006, kRate) /
-                                 energy(heard.left, 0, 0.006, kRate));
+    const double side = db(right / left), image_side = db(energy(heard.right, 0, 0.006, kRate) /
+                                                          energy(heard.left, 0, 0.006, kRate));
     std::printf(
         "%s: side wall at %.2f ms, %+.1f dB on the direct sound (image source through the same "
         "renderer: %+.1f dB), right ear %+.1f dB over left (image source: %+.1f dB)\n",
