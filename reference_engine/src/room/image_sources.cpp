@@ -31,29 +31,45 @@ ReflectionClass classify(int nx, int ny, int nz) {
   return ny > 0 ? kWallCeiling : kWallFloor;
 }
 
+// The first- and second-order reflection counts (nx, ny, nz), in a fixed order.
+struct ImageOrders {
+  int n[kImageCount][3] = {};
+  ReflectionClass reflection[kImageCount] = {};
+  ImageOrders() {
+    int count = 0;
+    for (int nx = -2; nx <= 2; ++nx) {
+      for (int ny = -2; ny <= 2; ++ny) {
+        for (int nz = -2; nz <= 2; ++nz) {
+          const int order = std::abs(nx) + std::abs(ny) + std::abs(nz);
+          if (order < 1 || order > 2) continue;
+          n[count][0] = nx;
+          n[count][1] = ny;
+          n[count][2] = nz;
+          reflection[count++] = classify(nx, ny, nz);
+        }
+      }
+    }
+  }
+};
+
 }  // namespace
 
 void image_sources(const RoomModel& room, const Vec3& source, const Vec3& listener,
                    ImageSource images[kImageCount]) {
-  int count = 0;
-  for (int nx = -2; nx <= 2; ++nx) {
-    for (int ny = -2; ny <= 2; ++ny) {
-      for (int nz = -2; nz <= 2; ++nz) {
-        const int order = std::abs(nx) + std::abs(ny) + std::abs(nz);
-        if (order < 1 || order > 2) continue;
-        const double dx = mirrored(source.x, room.half_size[0], nx) - listener.x;
-        const double dy = mirrored(source.y, room.half_size[1], ny) - listener.y;
-        const double dz = mirrored(source.z, room.half_size[2], nz) - listener.z;
-        ImageSource& image = images[count++];
-        image.path = std::sqrt(dx * dx + dy * dy + dz * dz);
-        image.reflection = classify(nx, ny, nz);
-        image.direction = Vec3{};
-        if (image.path > 0 && std::isfinite(image.path)) {
-          image.direction =
-              Vec3{static_cast<float>(dx / image.path), static_cast<float>(dy / image.path),
-                   static_cast<float>(dz / image.path)};
-        }
-      }
+  static const ImageOrders kOrders;
+  for (int i = 0; i < kImageCount; ++i) {
+    const int* n = kOrders.n[i];
+    const double dx = mirrored(source.x, room.half_size[0], n[0]) - listener.x;
+    const double dy = mirrored(source.y, room.half_size[1], n[1]) - listener.y;
+    const double dz = mirrored(source.z, room.half_size[2], n[2]) - listener.z;
+    ImageSource& image = images[i];
+    image.path = std::sqrt(dx * dx + dy * dy + dz * dz);
+    image.reflection = kOrders.reflection[i];
+    image.direction = Vec3{};
+    if (image.path > 0 && std::isfinite(image.path)) {
+      const double inverse = 1 / image.path;
+      image.direction = Vec3{static_cast<float>(dx * inverse), static_cast<float>(dy * inverse),
+                             static_cast<float>(dz * inverse)};
     }
   }
 }

@@ -158,11 +158,15 @@ void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const 
         tap.gain[0] = gain;
         if (image.reflection < kWallWall) {  // a plane wave from its wall (early_reflections.h)
           const Vec3 d = engine_to_ambisonic(image.direction);
-          double sh[kAmbisonicChannels];
-          spherical_harmonics(d.x, d.y, d.z, sh);
-          for (int c = 1; c < 4; ++c) tap.gain[c] = gain * static_cast<float>(sh[c]);
-          const float higher = gain * early_.higher_order_gain(image.reflection);
-          for (int c = 4; c < kTapGains; ++c) tap.gain[c] = higher * static_cast<float>(sh[c]);
+          tap.gain[1] = gain * d.y;  // first order in SN3D: Y Z X
+          tap.gain[2] = gain * d.z;
+          tap.gain[3] = gain * d.x;
+          if (kHigherOrderChannels > 0) {
+            double sh[kAmbisonicChannels];
+            spherical_harmonics(d.x, d.y, d.z, sh);
+            const float higher = gain * early_.higher_order_gain(image.reflection);
+            for (int c = 4; c < kTapGains; ++c) tap.gain[c] = higher * static_cast<float>(sh[c]);
+          }
         }
       } else {
         const PanGains pan =
