@@ -11,9 +11,10 @@
 namespace halvo_ref {
 namespace {
 
-// Eight samples a pass with every sum in a register; each job's gains are broadcast once per
-// call, so that a tap costs one load and one multiply-add from memory per sum.
-template <int Lanes>
+// Every sum in registers over a stretch of Chunks x 8 samples (Lanes x Chunks of them); each
+// job's gains are broadcast once per call, so that a tap costs one load and one multiply-add
+// from memory per sum and eight samples.
+template <int Lanes, int Chunks>
 void reflect(const ReflectionJob* jobs, int n, int count, float* const* sum_pointers) {
   float* sums[Lanes];
   for (int l = 0; l < Lanes; ++l) sums[l] = sum_pointers[l];
@@ -21,15 +22,34 @@ void reflect(const ReflectionJob* jobs, int n, int count, float* const* sum_poin
   for (int j = 0; j < n; ++j) {
     for (int l = 0; l < Lanes; ++l) gains[j][l] = _mm256_set1_ps(jobs[j].gain[l]);
   }
-  const int vector_end = count & ~7;
-  for (int k = 0; k < vector_end; k += 8) {
-    __m256 sum[Lanes];
-    for (int l = 0; l < Lanes; ++l) sum[l] = _mm256_loadu_ps(sums[l] + k);
-    for (int j = 0; j < n; ++j) {
-      const __m256 x = _mm256_loadu_ps(jobs[j].in + k);
-      for (int l = 0; l < Lanes; ++l) sum[l] = _mm256_fmadd_ps(x, gains[j][l], sum[l]);
+  constexpr int kStretch = 8 * Chunks;
+  const int vector_end = count - count % kStretch;
+  for (int k = 0; k < vector_end; k += kStretch) {
+    __m256 sum[Chunks][Lanes];
+    for (int c = 0; c < Chunks; ++c) {
+      for (int l = 0; l < Lanes; ++l) sum[c][l] = _mm256_loadu_ps(sums[l] + k + 8 * c);
     }
-    for (int l = 0; l < Lanes; ++l) _mm256_storeu_ps(sums[l] + k, sum[l]);
+    for (int j = 0; j < n; ++j) {
+      const float* in = jobs[j].in + k;
+      for (int c = 0; c < Chunks; ++c) {
+        const __m256 x = _mm256_loadu_ps(in + 8 * c);
+        for (int l = 0; l < Lanes; ++l) sum[c][l] = _mm256_fmadd_ps(x, gains[j][l], sum[c][l]);
+      }
+    }
+    for (int c = 0; c < Chunks; ++c) {
+      for (int l = 0; l < Lanes; ++l) _mm256_storeu_ps(sums[l] + k + 8 * c, sum[c][l]);
+    }
+  }
+  if constexpr (Chunks > 1) {  // the rest eight samples at a time
+    ReflectionJob shifted[kMaxReflectionJobs];
+    float* rest[Lanes];
+    for (int j = 0; j < n; ++j) {
+      shifted[j] = jobs[j];
+      shifted[j].in += vector_end;
+    }
+    for (int l = 0; l < Lanes; ++l) rest[l] = sums[l] + vector_end;
+    reflect<Lanes, 1>(shifted, n, count - vector_end, rest);
+    return;
   }
   for (int l = 0; l < Lanes; ++l) {
     for (int j = 0; j < n; ++j) {
@@ -38,28 +58,31 @@ void reflect(const ReflectionJob* jobs, int n, int count, float* const* sum_poin
   }
 }
 
-// One sum: 32 samples a pass in four registers, each job's gain held in a register and its
+// One sum: 64 samples a pass in eight registers, each job's gain held in a register and its
 // signal taken from memory by the multiply-adds.
 void reflect_one(const ReflectionJob* jobs, int n, int count, float* sum) {
-  const int vector_end = count & ~31;
-  for (int k = 0; k < vector_end; k += 32) {
-    __m256 s0 = _mm256_loadu_ps(sum + k), s1 = _mm256_loadu_ps(sum + k + 8);
-    __m256 s2 = _mm256_loadu_ps(sum + k + 16), s3 = _mm256_loadu_ps(sum + k + 24);
+  const int vector_end = count & ~63;
+  for (int k = 0; k < vector_end; k += 64) {
+    __m256 s[8];
+    for (int c = 0; c < 8; ++c) s[c] = _mm256_loadu_ps(sum + k + 8 * c);
     for (int j = 0; j < n; ++j) {
       const float* x = jobs[j].in + k;
       const __m256 g = _mm256_broadcast_ss(&jobs[j].gain[0]);
-      s0 = _mm256_fmadd_ps(g, _mm256_loadu_ps(x), s0);
-      s1 = _mm256_fmadd_ps(g, _mm256_loadu_ps(x + 8), s1);
-      s2 = _mm256_fmadd_ps(g, _mm256_loadu_ps(x + 16), s2);
-      s3 = _mm256_fmadd_ps(g, _mm256_loadu_ps(x + 24), s3);
+      for (int c = 0; c < 8; ++c) s[c] = _mm256_fmadd_ps(g, _mm256_loadu_ps(x + 8 * c), s[c]);
+    }
+    for (int c = 0; c < 8; ++c) _mm256_storeu_ps(sum + k + 8 * c, s[c]);
+  }
+  const int eights_end = count & ~7;
+  for (int k = vector_end; k < eights_end; k += 8) {
+    __m256 s0 = _mm256_loadu_ps(sum + k);
+    for (int j = 0; j < n; ++j) {
+      s0 = _mm256_fmadd_ps(_mm256_broadcast_ss(&jobs[j].gain[0]), _mm256_loadu_ps(jobs[j].in + k),
+                           s0);
     }
     _mm256_storeu_ps(sum + k, s0);
-    _mm256_storeu_ps(sum + k + 8, s1);
-    _mm256_storeu_ps(sum + k + 16, s2);
-    _mm256_storeu_ps(sum + k + 24, s3);
   }
   for (int j = 0; j < n; ++j) {
-    for (int k = vector_end; k < count; ++k) sum[k] += jobs[j].gain[0] * jobs[j].in[k];
+    for (int k = eights_end; k < count; ++k) sum[k] += jobs[j].gain[0] * jobs[j].in[k];
   }
 }
 
@@ -68,27 +91,27 @@ void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sum
     case 1:
       return reflect_one(jobs, n, count, sums[0]);
     case 2:
-      return reflect<2>(jobs, n, count, sums);
+      return reflect<2, 4>(jobs, n, count, sums);
     case 3:
-      return reflect<3>(jobs, n, count, sums);
+      return reflect<3, 2>(jobs, n, count, sums);
     case 4:
-      return reflect<4>(jobs, n, count, sums);
+      return reflect<4, 2>(jobs, n, count, sums);
     case 5:
-      return reflect<5>(jobs, n, count, sums);
+      return reflect<5, 2>(jobs, n, count, sums);
     case 6:
-      return reflect<6>(jobs, n, count, sums);
+      return reflect<6, 2>(jobs, n, count, sums);
     case 7:
-      return reflect<7>(jobs, n, count, sums);
+      return reflect<7, 1>(jobs, n, count, sums);
     case 8:
-      return reflect<8>(jobs, n, count, sums);
+      return reflect<8, 1>(jobs, n, count, sums);
     case 9:
-      return reflect<9>(jobs, n, count, sums);
+      return reflect<9, 1>(jobs, n, count, sums);
     case 10:
-      return reflect<10>(jobs, n, count, sums);
+      return reflect<10, 1>(jobs, n, count, sums);
     case 11:
-      return reflect<11>(jobs, n, count, sums);
+      return reflect<11, 1>(jobs, n, count, sums);
     default:
-      return reflect<12>(jobs, n, count, sums);
+      return reflect<12, 1>(jobs, n, count, sums);
   }
 }
 

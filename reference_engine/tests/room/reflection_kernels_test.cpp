@@ -33,7 +33,7 @@ TEST(ReflectionKernels, StillTapsAddIntoEverySum) {
   for (const ReflectionKernel kernel : reflect_kernels()) {
     for (const int lanes : {1, 2, 4, 12}) {
       for (const int taps : {1, 5, kMaxReflectionJobs}) {
-        const int count = 803;  // not a whole number of vector passes
+        const int count = 827;  // not a whole number of vector passes, nor of eights
         std::vector<std::vector<float>> in(taps, std::vector<float>(count));
         std::vector<ReflectionJob> jobs(taps);
         for (int j = 0; j < taps; ++j) {
