@@ -3,9 +3,10 @@
 // glide_kernel() have checked the processor.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "room/reflection_filter_loop.h"
+#include "room/early_reflections.h"
 #include "room/reflection_kernels.h"
 
 namespace halvo_ref {
@@ -216,8 +217,132 @@ void glide_avx2(const float* ring, int size, double p0, double rate, int count, 
   }
 }
 
+// The lanes' rows of eight samples r[0 .. 8) turned into eight samples' rows of the lanes.
+void transpose8(__m256* r) {
+  const __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+  const __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+  const __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+  const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+  const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+  const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+  const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+  r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+  r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+  r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+  r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+  r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+  r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+  r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+  r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+// The same pass as run_reflection_filters() (reflection_filter_loop.h), arranged for the
+// vector unit: the planar sums are turned into frames of the 16 lanes a stretch at a time, each
+// group of eight lanes runs through its six sections with their states in registers, and the
+// classes' total, its 20 Hz high-pass and the output take four channels a vector.
 void reflection_filters_avx2(ReflectionFilters& filters, const ReflectionOutput& out) {
-  run_reflection_filters(filters, out);
+  constexpr int kLanes = ReflectionFilters::kLanes, kStretch = 64;
+  constexpr int kSections =
+      static_cast<int>(sizeof(filters.sections) / sizeof(filters.sections[0]));
+  static_assert(kLanes == 16, "two groups of eight lanes");
+  constexpr float kDcPole = 1.0f - 2.0f * 3.14159265f * 20.0f / 48000.0f;
+  alignas(32) float frames[kStretch][kLanes];
+  alignas(16) float totals[kStretch][4];
+  __m128 dc_in = _mm_loadu_ps(filters.dc_in), dc_out = _mm_loadu_ps(filters.dc_out);
+  const __m128 pole = _mm_set1_ps(kDcPole), tiny = _mm_set1_ps(1e-30f);
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  for (int start = 0; start < out.count; start += kStretch) {
+    const int n = std::min(kStretch, out.count - start);
+    const int whole = n & ~7;
+    for (int group = 0; group < 2; ++group) {
+      for (int k = 0; k < whole; k += 8) {
+        __m256 r[8];
+        for (int l = 0; l < 8; ++l) {
+          r[l] = _mm256_loadu_ps(out.sums + (8 * group + l) * out.block + start + k);
+        }
+        transpose8(r);
+        for (int j = 0; j < 8; ++j) _mm256_store_ps(&frames[k + j][8 * group], r[j]);
+      }
+      for (int k = whole; k < n; ++k) {
+        for (int l = 0; l < 8; ++l) {
+          frames[k][8 * group + l] = out.sums[(8 * group + l) * out.block + start + k];
+        }
+      }
+      const int first = 8 * group;
+      __m256 s1[kSections], s2[kSections];
+      for (int q = 0; q < kSections; ++q) {
+        s1[q] = _mm256_load_ps(&filters.sections[q].s1[first]);
+        s2[q] = _mm256_load_ps(&filters.sections[q].s2[first]);
+      }
+      const __m256 gain = _mm256_load_ps(&filters.gain[first]);
+      for (int k = 0; k < n; ++k) {
+        __m256 v = _mm256_mul_ps(_mm256_load_ps(&frames[k][first]), gain);
+        for (int q = 0; q < kSections; ++q) {
+          const auto& c = filters.sections[q];
+          const __m256 y = _mm256_fmadd_ps(_mm256_load_ps(&c.b0[first]), v, s1[q]);
+          s1[q] = _mm256_fnmadd_ps(_mm256_load_ps(&c.a1[first]), y,
+                                   _mm256_fmadd_ps(_mm256_load_ps(&c.b1[first]), v, s2[q]));
+          s2[q] = _mm256_fnmadd_ps(_mm256_load_ps(&c.a2[first]), y,
+                                   _mm256_mul_ps(_mm256_load_ps(&c.b2[first]), v));
+          v = y;
+        }
+        _mm256_store_ps(&frames[k][first], v);
+      }
+      for (int q = 0; q < kSections; ++q) {
+        _mm256_store_ps(&filters.sections[q].s1[first], s1[q]);
+        _mm256_store_ps(&filters.sections[q].s2[first], s2[q]);
+      }
+    }
+    for (int k = 0; k < n; ++k) {
+      const __m256 a = _mm256_load_ps(&frames[k][0]), b = _mm256_load_ps(&frames[k][8]);
+      __m128 total;
+      if (out.bus != nullptr) {  // W Y Z X of three classes, then four W
+        const __m128 b_high = _mm256_extractf128_ps(b, 1);
+        __m128 w = _mm_add_ps(b_high, _mm_movehl_ps(b_high, b_high));
+        w = _mm_add_ss(w, _mm_shuffle_ps(w, w, 1));
+        total = _mm_add_ps(_mm_add_ps(_mm256_castps256_ps128(a), _mm256_extractf128_ps(a, 1)),
+                           _mm256_castps256_ps128(b));
+        total = _mm_add_ss(total, w);
+      } else {  // left and right of each class, alternating
+        const __m256 ab = _mm256_add_ps(a, b);
+        const __m128 h = _mm_add_ps(_mm256_castps256_ps128(ab), _mm256_extractf128_ps(ab, 1));
+        total = _mm_movelh_ps(_mm_add_ps(h, _mm_movehl_ps(h, h)), _mm_setzero_ps());
+      }
+      __m128 y = _mm_add_ps(_mm_sub_ps(total, dc_in), _mm_mul_ps(pole, dc_out));
+      dc_in = total;
+      dc_out = _mm_and_ps(y, _mm_cmpge_ps(_mm_and_ps(y, magnitude), tiny));
+      _mm_store_ps(totals[k], dc_out);
+    }
+    const __m256 gain = _mm256_set1_ps(out.gain);
+    for (int ch = 0; ch < out.channels; ++ch) {
+      float* to = out.bus != nullptr ? out.bus + ch * out.stride + start
+                                     : (ch == 0 ? out.left : out.right) + start;
+      int k = 0;
+      for (; k + 8 <= n; k += 8) {
+        const __m256 t = _mm256_setr_ps(totals[k][ch], totals[k + 1][ch], totals[k + 2][ch],
+                                        totals[k + 3][ch], totals[k + 4][ch], totals[k + 5][ch],
+                                        totals[k + 6][ch], totals[k + 7][ch]);
+        _mm256_storeu_ps(to + k, _mm256_fmadd_ps(gain, t, _mm256_loadu_ps(to + k)));
+      }
+      for (; k < n; ++k) to[k] += out.gain * totals[k][ch];
+    }
+  }
+  _mm_storeu_ps(filters.dc_in, dc_in);
+  _mm_storeu_ps(filters.dc_out, dc_out);
+  filters.settle(1e-30f);  // as in the late reverb
+  // The first-order images' higher orders, unfiltered (their class's gain is in their taps).
+  const __m256 gain = _mm256_set1_ps(out.gain);
+  for (int c = 0; c < out.high_channels; ++c) {
+    float* bus = out.bus + (4 + c) * out.stride;
+    const float* high = out.high + c * out.block;
+    int k = 0;
+    for (; k + 8 <= out.count; k += 8) {
+      _mm256_storeu_ps(bus + k,
+                       _mm256_fmadd_ps(gain, _mm256_loadu_ps(high + k), _mm256_loadu_ps(bus + k)));
+    }
+    for (; k < out.count; ++k) bus[k] += out.gain * high[k];
+  }
 }
 
 }  // namespace

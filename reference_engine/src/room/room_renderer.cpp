@@ -38,6 +38,18 @@ void on_ring(int base, int offset, int count, Write&& write) {
   if (first < count) write(0, offset + first, count - first);
 }
 
+// out[k] (+)= (start + step k) in[k], k in [0, n).
+void scale(const float* __restrict in, float start, float step, int n, bool add,
+           float* __restrict out) {
+  if (step == 0 && !add) {
+    for (int k = 0; k < n; ++k) out[k] = start * in[k];
+  } else if (add) {
+    for (int k = 0; k < n; ++k) out[k] += (start + step * static_cast<float>(k)) * in[k];
+  } else {
+    for (int k = 0; k < n; ++k) out[k] = (start + step * static_cast<float>(k)) * in[k];
+  }
+}
+
 }  // namespace
 
 RoomRenderer::RoomRenderer(int block, const DecoderFilters* decoder, SimdMode simd)
@@ -85,7 +97,7 @@ void RoomRenderer::open(RoomSend& send) {
 void RoomRenderer::feed(RoomSend& send, const float* in, int offset, int span, float start,
                         float step) const {
   send.fed = true;
-  float* __restrict history = send.history.data();
+  float* history = send.history.data();
   // Samples the feed has not written yet this block (a gap is silence) are set, the others
   // added to.
   const int end = offset + span;
@@ -95,18 +107,12 @@ void RoomRenderer::feed(RoomSend& send, const float* in, int offset, int span, f
   }
   const int added = std::max(0, std::min(end, send.written) - offset);
   on_ring(base_, offset, added, [&](int at, int from, int n) {
-    const float* __restrict x = in + (from - offset);
-    const float g0 = start + step * static_cast<float>(from - offset);
-    for (int k = 0; k < n; ++k) history[at + k] += (g0 + step * static_cast<float>(k)) * x[k];
+    scale(in + (from - offset), start + step * static_cast<float>(from - offset), step, n, true,
+          history + at);
   });
   on_ring(base_, offset + added, span - added, [&](int at, int from, int n) {
-    const float* __restrict x = in + (from - offset);
-    const float g0 = start + step * static_cast<float>(from - offset);
-    if (step == 0) {
-      for (int k = 0; k < n; ++k) history[at + k] = g0 * x[k];
-    } else {
-      for (int k = 0; k < n; ++k) history[at + k] = (g0 + step * static_cast<float>(k)) * x[k];
-    }
+    scale(in + (from - offset), start + step * static_cast<float>(from - offset), step, n, false,
+          history + at);
   });
   send.written = std::max(send.written, end);
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "room/early_reflections.h"
 #include "room/reflection_kernels.h"
 
 namespace halvo_ref {
@@ -117,6 +118,60 @@ TEST(ReflectionKernels, AMovingTapIsReadAtItsGlidingPositionAndAdded) {
         }
         EXPECT_LT(worst, kTolerance) << c.name << ", " << lanes << " sums";
       }
+    }
+  }
+}
+
+TEST(ReflectionKernels, TheVectorFilterPassMatchesThePlainOne) {
+  if (kReflectionFiltersAvx2 == nullptr || !has_avx2_fma()) {
+    GTEST_SKIP() << "this processor or build has only the plain filter pass";
+  }
+  constexpr int kBlock = 803, kStride = kBlock + 5;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+  std::uniform_real_distribution<double> db(-30.0, 0.0);
+  ReflectionFilters filters;
+  for (int lane = 0; lane < ReflectionFilters::kLanes; ++lane) {
+    BandValues gains;
+    for (double& g : gains.v) g = db(random);
+    filters.set(lane, design_band_filter(gains, 2));
+  }
+  for (const bool binaural : {true, false}) {
+    ReflectionFilters plain = filters, vector = filters;
+    for (int block = 0; block < 3; ++block) {  // the states carry from block to block
+      std::vector<float> sums(static_cast<size_t>(ReflectionFilters::kLanes) * kBlock);
+      for (float& v : sums) v = sample(random);
+      std::vector<float> high(static_cast<size_t>(kHigherOrderChannels) * kBlock);
+      for (float& v : high) v = sample(random);
+      const size_t outputs = static_cast<size_t>(binaural ? 16 : 2) * kStride;
+      std::vector<float> by_plain(outputs, 0.5f), by_vector(outputs, 0.5f);
+      const auto output = [&](std::vector<float>& to) {
+        ReflectionOutput out;
+        out.sums = sums.data();
+        out.high = high.data();
+        out.high_channels = binaural ? kHigherOrderChannels : 0;
+        out.channels = binaural ? 4 : 2;
+        out.block = kBlock;
+        out.count = kBlock;
+        out.gain = 1.7f;
+        if (binaural) {
+          out.bus = to.data();
+          out.stride = kStride;
+        } else {
+          out.left = to.data();
+          out.right = to.data() + kStride;
+        }
+        return out;
+      };
+      reflection_filters_plain(plain, output(by_plain));
+      kReflectionFiltersAvx2(vector, output(by_vector));
+      double worst = 0, peak = 0;
+      for (size_t i = 0; i < outputs; ++i) {
+        worst = std::max(worst, double(std::fabs(by_plain[i] - by_vector[i])));
+        peak = std::max(peak, double(std::fabs(by_plain[i] - 0.5f)));
+      }
+      // Float rounding the 20 Hz high-pass integrates over some 400 samples: measured 2e-5.
+      EXPECT_LT(worst, 1e-4 * peak) << (binaural ? "binaural" : "stereo") << ", block " << block;
     }
   }
 }
