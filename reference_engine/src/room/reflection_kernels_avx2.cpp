@@ -116,21 +116,22 @@ void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sum
   }
 }
 
-// Pass samples a pass (16 or 32). While the position moves by less than a sample per pass
+// Pass samples a pass (64, 32 or 16: the longest that the speed allows, then shorter ones for
+// the block's rest). While the position moves by less than a sample per pass
 // beyond its one per sample, the read's whole part steps by Pass a pass except where the
 // fraction wraps, at most once a pass: a pass without a wrap reads two neighbouring runs of the
 // ring (two loads, a subtraction and a multiply-add per eight samples), one with a wrap a third
 // run as well, the fraction past the wrap taking the next (or the previous) pair. Each sum costs
 // a multiply-add per eight samples, the gains stepping by eight samples' worth a register.
 template <int Lanes, int Pass>
-int glide_passes(const float* ring, int size, double p0, double rate, int count, const float* g,
-                 const float* dg, float* const* sum_pointers) {
+int glide_passes(const float* ring, int size, double p0, double rate, int begin, int count,
+                 const float* g, const float* dg, float* const* sum_pointers) {
   float* __restrict sums[Lanes];
   __m256 gain[Lanes], gain_step[Lanes];
   for (int l = 0; l < Lanes; ++l) {
     sums[l] = sum_pointers[l];
     gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7),
-                              _mm256_set1_ps(g[l]));
+                              _mm256_set1_ps(g[l] + dg[l] * static_cast<float>(begin)));
     gain_step[l] = _mm256_set1_ps(8 * dg[l]);
   }
   const double df = rate - 1;  // the fraction's change per sample
@@ -140,10 +141,10 @@ int glide_passes(const float* ring, int size, double p0, double rate, int count,
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
   const float last_lane = static_cast<float>((Pass - 1) * df);
   // The position's whole part (in the ring) and fraction at the pass's first sample.
-  const double whole = std::floor(p0);
-  double fraction = p0 - whole;
+  const double position = p0 + rate * begin, whole = std::floor(position);
+  double fraction = position - whole;
   int first = static_cast<int>(static_cast<long long>(whole) & (size - 1));
-  int k = 0;
+  int k = begin;
   for (; k + Pass <= count; k += Pass) {
     const float f0 = static_cast<float>(fraction);
     const float last = f0 + last_lane;
@@ -189,11 +190,9 @@ void glide(const float* ring, int size, double p0, double rate, int count, const
            const float* dg, float* const* sums) {
   const double df = std::fabs(rate - 1);
   int k = 0;
-  if (df * 32 < 1) {
-    k = glide_passes<Lanes, 32>(ring, size, p0, rate, count, g, dg, sums);
-  } else if (df * 16 < 1) {
-    k = glide_passes<Lanes, 16>(ring, size, p0, rate, count, g, dg, sums);
-  }
+  if (df * 64 < 1) k = glide_passes<Lanes, 64>(ring, size, p0, rate, k, count, g, dg, sums);
+  if (df * 32 < 1) k = glide_passes<Lanes, 32>(ring, size, p0, rate, k, count, g, dg, sums);
+  if (df * 16 < 1) k = glide_passes<Lanes, 16>(ring, size, p0, rate, k, count, g, dg, sums);
   for (; k < count; ++k) {
     const double p = p0 + rate * k, whole = std::floor(p);
     const float* x = ring + (static_cast<long long>(whole) & (size - 1));
