@@ -87,8 +87,10 @@ void register_interleaved(const Settings& settings) {
       {64, false, false, false}, {256, false, false, false}, {64, true, false, false},
       {1, false, true, false},   {64, false, true, false},   {256, false, true, false},
       {64, true, true, false},   {64, false, true, true},    {64, true, true, true}};
-  for (const SceneConfig& scene : scenes) {
-    for (int rep = 0; rep < settings.reps; ++rep) {
+  // Every scene once per round, so that a scene and the one it is compared with (room on and
+  // off, ours and OpenAL Soft's) see the same machine state.
+  for (int rep = 0; rep < settings.reps; ++rep) {
+    for (const SceneConfig& scene : scenes) {
       const std::string suffix = scene.label() + "/rep:" + std::to_string(rep);
       benchmark::RegisterBenchmark(("halvo/" + suffix).c_str(), render_scene<HalvoScene>, scene,
                                    settings.seconds)
@@ -127,6 +129,25 @@ void print_summary() {
     const double a = 1.0 / median(ours);
     const double b = 1.0 / median(theirs);
     std::printf("%-31s %5zu %12.1f %12.1f %16.2f\n", scene.c_str(), ours.size(), a, b, a / b);
+  }
+  // What the room costs us: each room-on scene's median time against the same scene's without.
+  bool header = false;
+  for (const std::string& scene : order) {
+    const size_t at = scene.find("room:on");
+    if (at == std::string::npos) continue;
+    const std::string off = scene.substr(0, at) + "room:off" + scene.substr(at + 7);
+    const auto found = by_scene.find(off);
+    if (found == by_scene.end() || found->second.first.empty() || by_scene[scene].first.empty()) {
+      continue;
+    }
+    if (!header) {
+      std::printf("\nours, room on / room off (wall time; medians)\n%-31s %12s %12s %10s\n",
+                  "scene", "off x rt", "on x rt", "on / off");
+      header = true;
+    }
+    const double on = median(by_scene[scene].first), without = median(found->second.first);
+    std::printf("%-31s %12.1f %12.1f %10.2f\n", scene.c_str(), 1.0 / without, 1.0 / on,
+                on / without);
   }
 }
 
