@@ -1,5 +1,6 @@
 #include "room/reflection_kernels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace halvo_ref {
@@ -16,16 +17,34 @@ void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* su
   }
 }
 
+// Between two wraps of the fraction both neighbours of every read are contiguous in the ring:
+// the block is read in such runs, each a loop the compiler vectorises.
 void glide_plain(const float* ring, int size, double p0, double rate, int count, const float* g,
                  const float* dg, float* const* sums, int lanes) {
-  for (int l = 0; l < lanes; ++l) {
-    float* __restrict sum = sums[l];
-    for (int k = 0; k < count; ++k) {
-      const double p = p0 + rate * k, whole = std::floor(p);
-      const float* x = ring + (static_cast<long long>(whole) & (size - 1));
-      const float f = static_cast<float>(p - whole);
-      sum[k] += (g[l] + dg[l] * static_cast<float>(k)) * (x[0] + f * (x[1] - x[0]));
+  const double df = rate - 1;  // the fraction's change per sample
+  int k = 0;
+  while (k < count) {
+    const double position = p0 + rate * k, whole = std::floor(position);
+    const double fraction = position - whole;
+    int run = count - k;
+    if (df > 0) {
+      run = std::min(run, static_cast<int>((1.0 - fraction) / df) + 1);
+    } else if (df < 0) {
+      run = std::min(run, static_cast<int>(fraction / -df) + 1);
     }
+    const int first = static_cast<int>(static_cast<long long>(whole) & (size - 1));
+    run = std::max(std::min(run, size - first), 1);  // and up to the ring's end
+    const float* __restrict x = ring + first;
+    const float f0 = static_cast<float>(fraction), step = static_cast<float>(df);
+    for (int l = 0; l < lanes; ++l) {
+      float* __restrict sum = sums[l] + k;
+      const float g0 = g[l] + dg[l] * static_cast<float>(k), slope = dg[l];
+      for (int j = 0; j < run; ++j) {
+        const float f = f0 + step * static_cast<float>(j);
+        sum[j] += (g0 + slope * static_cast<float>(j)) * (x[j] + f * (x[j + 1] - x[j]));
+      }
+    }
+    k += run;
   }
 }
 
