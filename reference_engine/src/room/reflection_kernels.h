@@ -31,7 +31,7 @@ extern const ReflectionKernel kReflectAvx2;  // null where it is not built
 ReflectionKernel reflection_kernel(SimdMode simd);
 
 // A moving tap over a block, read from a ring of `size` samples (a power of two, followed in
-// memory by a copy of its first 32 or more) at a position that moves linearly, p(k) = p0 + rate k
+// memory by a copy of its first 80 or more) at a position that moves linearly, p(k) = p0 + rate k
 // (p0 >= 0; rate is 1 less the delay's change per sample), by linear interpolation, and added
 // at ramping gains into up to kMaxGlideLanes sums without storing the read:
 //   sums[l][k] += (g[l] + dg[l] k) (x[i] + f (x[i + 1] - x[i])), i + f = p(k) (mod size),

@@ -15,22 +15,24 @@ namespace halvo_ref {
 // to the late reverb.
 constexpr int kHistorySamples = 1 << 14;
 
-// The order at which the first-order images are encoded binaurally (measured: the side wall's
-// level through the third-order decoder is within 0.5 dB of a source at its image at order 3,
-// 1.6 dB below at order 2), and the channels beyond first order that carries.
+// The order at which the first-order images are encoded binaurally, and the channels beyond
+// first order that carries. Measured at a side wall 0.8 m away: at orders 1, 2 and 3 the
+// reflection is 0.4, 0.2 and 0.1 dB from a source at its image over the whole band, but per
+// octave band order 1's interaural level difference is up to 4.6 dB off, order 3's 0.8 dB;
+// order 1 is built, as orders 2 and 3 cost 5 and 12 more multiply-adds per tap and sample.
 constexpr int kFirstImageOrder = 1;
 constexpr int kHigherOrderChannels = (kFirstImageOrder + 1) * (kFirstImageOrder + 1) - 4;
 constexpr int kTapGains = 4 + kHigherOrderChannels;
 
 // The history's allocation for blocks of `block` samples: the ring and, after it, a copy of
-// its first block + 1 samples, so that any block's read (and the sample after it, for the
-// interpolation) is contiguous in memory.
-constexpr int history_allocation(int block) { return kHistorySamples + block + 8; }
+// its first block + 80 samples, so that any block's read is contiguous in memory and the
+// moving taps' kernel may read a pass ahead (reflection_kernels.h).
+constexpr int history_allocation(int block) { return kHistorySamples + block + 80; }
 
 struct ReflectionTap {
   float delay = 0;  // samples after the direct sound
   // Binaural: W Y Z X (band-filtered with the tap's class), then, for a first-order image, its
-  // channels 4 .. 15 at its class's broadband gain; stereo: left, right.
+  // channels 4 .. kTapGains - 1 at its class's broadband gain; stereo: left, right.
   float gain[kTapGains] = {};
 };
 

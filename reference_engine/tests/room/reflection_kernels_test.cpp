@@ -68,7 +68,7 @@ TEST(ReflectionKernels, StillTapsAddIntoEverySum) {
 }
 
 TEST(ReflectionKernels, AMovingTapIsReadAtItsGlidingPositionAndAdded) {
-  constexpr int kRing = 1024, kCopy = 64;
+  constexpr int kRing = 1024, kCopy = 80;
   std::mt19937 random(11);
   std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
   std::vector<float> ring(kRing + kCopy);
