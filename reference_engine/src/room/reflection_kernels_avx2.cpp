@@ -116,83 +116,97 @@ void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sum
   }
 }
 
-// Pass samples a pass (64, 32 or 16: the longest that the speed allows, then shorter ones for
-// the block's rest). While the position moves by less than a sample per pass
-// beyond its one per sample, the read's whole part steps by Pass a pass except where the
-// fraction wraps, at most once a pass: a pass without a wrap reads two neighbouring runs of the
-// ring (two loads, a subtraction and a multiply-add per eight samples), one with a wrap a third
-// run as well, the fraction past the wrap taking the next (or the previous) pair. Each sum costs
-// a multiply-add per eight samples, the gains stepping by eight samples' worth a register.
-template <int Lanes, int Pass>
-int glide_passes(const float* ring, int size, double p0, double rate, int begin, int count,
-                 const float* g, const float* dg, float* const* sum_pointers) {
-  float* __restrict sums[Lanes];
+// A moving tap's read position and gains as a pass of the glide kernel leaves them.
+template <int Lanes>
+struct Glide {
+  const float* ring;
+  int size, first;      // the read's whole part in the ring
+  double fraction, df;  // its fraction, and the fraction's change per sample
+  __m256 df_lane, df8;
   __m256 gain[Lanes], gain_step[Lanes];
-  for (int l = 0; l < Lanes; ++l) {
-    sums[l] = sum_pointers[l];
-    gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7),
-                              _mm256_set1_ps(g[l] + dg[l] * static_cast<float>(begin)));
-    gain_step[l] = _mm256_set1_ps(8 * dg[l]);
-  }
-  const double df = rate - 1;  // the fraction's change per sample
-  const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256 df_lane = _mm256_mul_ps(_mm256_set1_ps(static_cast<float>(df)), lane);
-  const __m256 df8 = _mm256_set1_ps(static_cast<float>(8 * df));
+  float* __restrict sums[Lanes];
+};
+
+// One pass of 8 Chunks samples from block sample k. While the position moves by less than a
+// sample per pass beyond its one per sample, the read's whole part steps by the pass's length
+// except where the fraction wraps, at most once a pass: a pass without a wrap reads two
+// neighbouring runs of the ring (two loads, a subtraction and a multiply-add per eight
+// samples), one with a wrap a third run as well, the fraction past the wrap taking the next (or
+// the previous) pair. Each sum costs a multiply-add per eight samples, the gains stepping by
+// eight samples' worth a register.
+template <int Lanes, int Chunks>
+inline void glide_pass(Glide<Lanes>& s, int k) {
+  constexpr int kPass = 8 * Chunks;
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-  const float last_lane = static_cast<float>((Pass - 1) * df);
-  // The position's whole part (in the ring) and fraction at the pass's first sample.
-  const double position = p0 + rate * begin, whole = std::floor(position);
-  double fraction = position - whole;
-  int first = static_cast<int>(static_cast<long long>(whole) & (size - 1));
-  int k = begin;
-  for (; k + Pass <= count; k += Pass) {
-    const float f0 = static_cast<float>(fraction);
-    const float last = f0 + last_lane;
-    const bool wraps = !(last >= 0 && last < 1);
-    const float* x = ring + (wraps && df < 0 && first == 0 ? size : first);  // x[-1]: the copy
-    __m256 f = _mm256_add_ps(_mm256_set1_ps(f0), df_lane);
-    for (int c = 0; c < Pass / 8; ++c, x += 8, f = _mm256_add_ps(f, df8)) {
-      const __m256 x0 = _mm256_loadu_ps(x), x1 = _mm256_loadu_ps(x + 1);
-      __m256 y;
-      if (!wraps) {
-        y = _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0);
-      } else if (df > 0) {  // past 1: on towards x[j + 2]
-        y = _mm256_fmadd_ps(_mm256_min_ps(f, one), _mm256_sub_ps(x1, x0), x0);
-        y = _mm256_fmadd_ps(_mm256_max_ps(_mm256_sub_ps(f, one), zero),
-                            _mm256_sub_ps(_mm256_loadu_ps(x + 2), x1), y);
-      } else {  // below 0: back towards x[j - 1]
-        y = _mm256_fmadd_ps(_mm256_max_ps(f, zero), _mm256_sub_ps(x1, x0), x0);
-        y = _mm256_fmadd_ps(_mm256_min_ps(f, zero), _mm256_sub_ps(x0, _mm256_loadu_ps(x - 1)), y);
-      }
-      for (int l = 0; l < Lanes; ++l) {
-        float* at = sums[l] + k + 8 * c;
-        _mm256_storeu_ps(at, _mm256_fmadd_ps(gain[l], y, _mm256_loadu_ps(at)));
-        gain[l] = _mm256_add_ps(gain[l], gain_step[l]);
-      }
+  const float f0 = static_cast<float>(s.fraction);
+  const float last = f0 + static_cast<float>((kPass - 1) * s.df);
+  const bool wraps = !(last >= 0 && last < 1);
+  const float* x = s.ring + (wraps && s.df < 0 && s.first == 0 ? s.size : s.first);  // x[-1]
+  __m256 f = _mm256_add_ps(_mm256_set1_ps(f0), s.df_lane);
+  for (int c = 0; c < Chunks; ++c, x += 8, f = _mm256_add_ps(f, s.df8)) {
+    const __m256 x0 = _mm256_loadu_ps(x), x1 = _mm256_loadu_ps(x + 1);
+    __m256 y;
+    if (!wraps) {
+      y = _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0);
+    } else if (s.df > 0) {  // past 1: on towards x[j + 2]
+      y = _mm256_fmadd_ps(_mm256_min_ps(f, one), _mm256_sub_ps(x1, x0), x0);
+      y = _mm256_fmadd_ps(_mm256_max_ps(_mm256_sub_ps(f, one), zero),
+                          _mm256_sub_ps(_mm256_loadu_ps(x + 2), x1), y);
+    } else {  // below 0: back towards x[j - 1]
+      y = _mm256_fmadd_ps(_mm256_max_ps(f, zero), _mm256_sub_ps(x1, x0), x0);
+      y = _mm256_fmadd_ps(_mm256_min_ps(f, zero), _mm256_sub_ps(x0, _mm256_loadu_ps(x - 1)), y);
     }
-    // On by Pass samples: Pass whole samples and Pass df of fraction.
-    fraction += Pass * df;
-    first += Pass;
-    if (fraction >= 1) {
-      fraction -= 1;
-      ++first;
-    } else if (fraction < 0) {
-      fraction += 1;
-      --first;
+    for (int l = 0; l < Lanes; ++l) {
+      float* at = s.sums[l] + k + 8 * c;
+      _mm256_storeu_ps(at, _mm256_fmadd_ps(s.gain[l], y, _mm256_loadu_ps(at)));
+      s.gain[l] = _mm256_add_ps(s.gain[l], s.gain_step[l]);
     }
-    first &= size - 1;
   }
-  return k;
+  // On by the pass: its length in whole samples and in fraction.
+  s.fraction += kPass * s.df;
+  s.first += kPass;
+  if (s.fraction >= 1) {
+    s.fraction -= 1;
+    ++s.first;
+  } else if (s.fraction < 0) {
+    s.fraction += 1;
+    --s.first;
+  }
+  s.first &= s.size - 1;
 }
 
+// Passes of 64 samples where the speed allows, then of 32 and 16 for the block's rest, then
+// sample by sample.
 template <int Lanes>
 void glide(const float* ring, int size, double p0, double rate, int count, const float* g,
            const float* dg, float* const* sums) {
-  const double df = std::fabs(rate - 1);
+  const double df = rate - 1, speed = std::fabs(df);
   int k = 0;
-  if (df * 64 < 1) k = glide_passes<Lanes, 64>(ring, size, p0, rate, k, count, g, dg, sums);
-  if (df * 32 < 1) k = glide_passes<Lanes, 32>(ring, size, p0, rate, k, count, g, dg, sums);
-  if (df * 16 < 1) k = glide_passes<Lanes, 16>(ring, size, p0, rate, k, count, g, dg, sums);
+  if (speed * 16 < 1 && count >= 16) {
+    Glide<Lanes> s;
+    s.ring = ring;
+    s.size = size;
+    const double whole = std::floor(p0);
+    s.fraction = p0 - whole;
+    s.first = static_cast<int>(static_cast<long long>(whole) & (size - 1));
+    s.df = df;
+    s.df_lane = _mm256_mul_ps(_mm256_set1_ps(static_cast<float>(df)),
+                              _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+    s.df8 = _mm256_set1_ps(static_cast<float>(8 * df));
+    for (int l = 0; l < Lanes; ++l) {
+      s.sums[l] = sums[l];
+      s.gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7),
+                                  _mm256_set1_ps(g[l]));
+      s.gain_step[l] = _mm256_set1_ps(8 * dg[l]);
+    }
+    if (speed * 64 < 1) {
+      for (; k + 64 <= count; k += 64) glide_pass<Lanes, 8>(s, k);
+    }
+    if (speed * 32 < 1) {
+      for (; k + 32 <= count; k += 32) glide_pass<Lanes, 4>(s, k);
+    }
+    for (; k + 16 <= count; k += 16) glide_pass<Lanes, 2>(s, k);
+  }
   for (; k < count; ++k) {
     const double p = p0 + rate * k, whole = std::floor(p);
     const float* x = ring + (static_cast<long long>(whole) & (size - 1));
