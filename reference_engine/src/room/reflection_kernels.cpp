@@ -48,9 +48,21 @@ void glide_plain(const float* ring, int size, double p0, double rate, int count,
   }
 }
 
+void scale_plain(const float* __restrict in, float start, float step, int n, bool add,
+                 float* __restrict out) {
+  if (step == 0 && !add) {
+    for (int k = 0; k < n; ++k) out[k] = start * in[k];
+  } else if (add) {
+    for (int k = 0; k < n; ++k) out[k] += (start + step * static_cast<float>(k)) * in[k];
+  } else {
+    for (int k = 0; k < n; ++k) out[k] = (start + step * static_cast<float>(k)) * in[k];
+  }
+}
+
 #ifndef HALVO_REF_AVX2_KERNELS
 const ReflectionKernel kReflectAvx2 = nullptr;
 const GlideKernel kGlideAvx2 = nullptr;
+const ScaleKernel kScaleAvx2 = nullptr;
 #endif
 
 ReflectionKernel reflection_kernel(SimdMode simd) {
@@ -61,6 +73,11 @@ ReflectionKernel reflection_kernel(SimdMode simd) {
 GlideKernel glide_kernel(SimdMode simd) {
   return simd == SimdMode::kAuto && kGlideAvx2 != nullptr && has_avx2_fma() ? kGlideAvx2
                                                                             : glide_plain;
+}
+
+ScaleKernel scale_kernel(SimdMode simd) {
+  return simd == SimdMode::kAuto && kScaleAvx2 != nullptr && has_avx2_fma() ? kScaleAvx2
+                                                                            : scale_plain;
 }
 
 }  // namespace halvo_ref

@@ -44,4 +44,11 @@ void glide_plain(const float* ring, int size, double p0, double rate, int count,
 extern const GlideKernel kGlideAvx2;  // null where it is not built
 GlideKernel glide_kernel(SimdMode simd);
 
+// The feed of an object's history: out[k] = (start + step k) in[k] for k in [0, n), or added
+// to out[k] with `add`.
+using ScaleKernel = void (*)(const float* in, float start, float step, int n, bool add, float* out);
+void scale_plain(const float* in, float start, float step, int n, bool add, float* out);
+extern const ScaleKernel kScaleAvx2;  // null where it is not built
+ScaleKernel scale_kernel(SimdMode simd);
+
 }  // namespace halvo_ref

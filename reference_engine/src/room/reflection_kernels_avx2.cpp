@@ -254,6 +254,31 @@ void transpose8(__m256* r) {
 // vector unit: the planar sums are turned into frames of the 16 lanes a stretch at a time, each
 // group of eight lanes runs through its six sections with their states in registers, and the
 // classes' total, its 20 Hz high-pass and the output take four channels a vector.
+// Sixteen samples a pass; the gain's line evaluated per lane.
+void scale_avx2(const float* in, float start, float step, int n, bool add, float* out) {
+  const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256 slope = _mm256_set1_ps(step);
+  int k = 0;
+  for (; k + 16 <= n; k += 16) {
+    const __m256 at = _mm256_add_ps(lane, _mm256_set1_ps(static_cast<float>(k)));
+    const __m256 g0 = _mm256_fmadd_ps(slope, at, _mm256_set1_ps(start));
+    const __m256 g1 =
+        _mm256_fmadd_ps(slope, _mm256_add_ps(at, _mm256_set1_ps(8.0f)), _mm256_set1_ps(start));
+    __m256 y0 = _mm256_mul_ps(g0, _mm256_loadu_ps(in + k));
+    __m256 y1 = _mm256_mul_ps(g1, _mm256_loadu_ps(in + k + 8));
+    if (add) {
+      y0 = _mm256_add_ps(y0, _mm256_loadu_ps(out + k));
+      y1 = _mm256_add_ps(y1, _mm256_loadu_ps(out + k + 8));
+    }
+    _mm256_storeu_ps(out + k, y0);
+    _mm256_storeu_ps(out + k + 8, y1);
+  }
+  for (; k < n; ++k) {
+    const float y = (start + step * static_cast<float>(k)) * in[k];
+    out[k] = add ? out[k] + y : y;
+  }
+}
+
 void reflection_filters_avx2(ReflectionFilters& filters, const ReflectionOutput& out) {
   constexpr int kLanes = ReflectionFilters::kLanes, kStretch = 64;
   constexpr int kSections =
@@ -363,5 +388,6 @@ void reflection_filters_avx2(ReflectionFilters& filters, const ReflectionOutput&
 const ReflectionKernel kReflectAvx2 = reflect_avx2;
 const ReflectionFilterKernel kReflectionFiltersAvx2 = reflection_filters_avx2;
 const GlideKernel kGlideAvx2 = glide_avx2;
+const ScaleKernel kScaleAvx2 = scale_avx2;
 
 }  // namespace halvo_ref

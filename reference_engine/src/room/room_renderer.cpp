@@ -38,25 +38,14 @@ void on_ring(int base, int offset, int count, Write&& write) {
   if (first < count) write(0, offset + first, count - first);
 }
 
-// out[k] (+)= (start + step k) in[k], k in [0, n).
-void scale(const float* __restrict in, float start, float step, int n, bool add,
-           float* __restrict out) {
-  if (step == 0 && !add) {
-    for (int k = 0; k < n; ++k) out[k] = start * in[k];
-  } else if (add) {
-    for (int k = 0; k < n; ++k) out[k] += (start + step * static_cast<float>(k)) * in[k];
-  } else {
-    for (int k = 0; k < n; ++k) out[k] = (start + step * static_cast<float>(k)) * in[k];
-  }
-}
-
 }  // namespace
 
 RoomRenderer::RoomRenderer(int block, const DecoderFilters* decoder, SimdMode simd)
     : block_(block),
       binaural_(decoder != nullptr),
       early_(block, binaural_, simd),
-      late_(decoder, simd) {
+      late_(decoder, simd),
+      scale_(scale_kernel(simd)) {
   if (decoder != nullptr) {
     constexpr int kEncoded = (kFirstImageOrder + 1) * (kFirstImageOrder + 1);
     correction_db_ = first_order_correction_db(*decoder, kEncoded);
@@ -107,12 +96,12 @@ void RoomRenderer::feed(RoomSend& send, const float* in, int offset, int span, f
   }
   const int added = std::max(0, std::min(end, send.written) - offset);
   on_ring(base_, offset, added, [&](int at, int from, int n) {
-    scale(in + (from - offset), start + step * static_cast<float>(from - offset), step, n, true,
-          history + at);
+    scale_(in + (from - offset), start + step * static_cast<float>(from - offset), step, n, true,
+           history + at);
   });
   on_ring(base_, offset + added, span - added, [&](int at, int from, int n) {
-    scale(in + (from - offset), start + step * static_cast<float>(from - offset), step, n, false,
-          history + at);
+    scale_(in + (from - offset), start + step * static_cast<float>(from - offset), step, n, false,
+           history + at);
   });
   send.written = std::max(send.written, end);
 }

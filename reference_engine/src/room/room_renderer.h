@@ -62,6 +62,7 @@ class RoomRenderer {
   RoomModel model_;
   EarlyReflections early_;
   LateReverb late_;
+  ScaleKernel scale_;                // the feed's
   int base_ = 0;                     // the history position of this block's first sample
   unsigned generation_ = 1;          // changes with every configure()
   ImageSource images_[kImageCount];  // of the object being rendered

@@ -122,6 +122,36 @@ TEST(ReflectionKernels, AMovingTapIsReadAtItsGlidingPositionAndAdded) {
   }
 }
 
+TEST(ReflectionKernels, TheFeedScalesOrAddsAtItsRampingGain) {
+  std::vector<ScaleKernel> kernels{scale_plain};
+  if (kScaleAvx2 != nullptr && has_avx2_fma()) kernels.push_back(kScaleAvx2);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+  constexpr int kCount = 803;
+  std::vector<float> in(kCount), before(kCount);
+  for (float& v : in) v = sample(random);
+  for (float& v : before) v = sample(random);
+  for (const ScaleKernel kernel : kernels) {
+    for (const bool add : {false, true}) {
+      for (const float step : {0.0f, -1.0f / kCount}) {
+        std::vector<float> out = before;
+        kernel(in.data(), 0.75f, step, kCount, add, out.data());
+        double worst = 0;
+        for (int k = 0; k < kCount; ++k) {
+          const double y = (0.75 + double(step) * k) * in[k];
+          const double exact = add ? before[k] + y : y;
+          // The gain's own rounding scales with its terms, not with the gain (which the ramp
+          // takes through zero).
+          const double magnitude = (0.75 + std::fabs(double(step)) * k) * std::fabs(in[k]) +
+                                   (add ? std::fabs(before[k]) : 0.0) + 1e-30;
+          worst = std::max(worst, std::fabs(out[k] - exact) / magnitude);
+        }
+        EXPECT_LT(worst, kTolerance) << (add ? "adding" : "setting") << ", step " << step;
+      }
+    }
+  }
+}
+
 TEST(ReflectionKernels, TheVectorFilterPassMatchesThePlainOne) {
   if (kReflectionFiltersAvx2 == nullptr || !has_avx2_fma()) {
     GTEST_SKIP() << "this processor or build has only the plain filter pass";
