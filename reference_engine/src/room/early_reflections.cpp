@@ -54,6 +54,7 @@ double class_amplitude(const RoomModel& room, ReflectionClass reflection, int b)
 EarlyReflections::EarlyReflections(int max_block, bool binaural, SimdMode simd)
     : channels_(binaural ? 4 : 2),
       block_(max_block),
+      ring_(history_ring(max_block)),
       sums_(static_cast<size_t>(max_block) * kLanes, 0.0f),
       high_(binaural ? static_cast<size_t>(max_block) * kHigherOrderChannels : 0, 0.0f),
       late_(static_cast<size_t>(max_block), 0.0f),
@@ -157,8 +158,8 @@ void EarlyReflections::flush(LaneSet& set) {
 // from + (to - from) (k + 1) / count.
 void EarlyReflections::glide(const LaneSet& set, const float* history, int base, float from,
                              float to, const float* from_gains, const float* to_gains) {
-  const double step = (double(to) - from) / count_;             // delay change per sample
-  const double start = base + kHistorySamples - (from + step);  // position of sample 0
+  const double step = (double(to) - from) / count_;   // delay change per sample
+  const double start = base + ring_ - (from + step);  // position of sample 0
   const float inverse = 1.0f / static_cast<float>(count_);
   float slope[kMaxReflectionLanes], gain[kMaxReflectionLanes];
   for (int l = 0; l < set.lanes; ++l) {
@@ -167,14 +168,13 @@ void EarlyReflections::glide(const LaneSet& set, const float* history, int base,
   }
   for (int l = 0; l < set.lanes; l += kMaxGlideLanes) {
     const int lanes = std::min(kMaxGlideLanes, set.lanes - l);
-    glide_(history, kHistorySamples, start, 1.0 - step, count_, gain + l, slope + l, set.sums + l,
-           lanes);
+    glide_(history, ring_, start, 1.0 - step, count_, gain + l, slope + l, set.sums + l, lanes);
   }
 }
 
 void EarlyReflections::add_taps(const float* history, int base, const ReflectionTap* from,
                                 const ReflectionTap* to, const ImageSource* images) {
-  constexpr int kMask = kHistorySamples - 1;
+  const int mask = ring_ - 1;
   for (int t = 0; t < kImageCount; ++t) {
     const int cls = images[t].reflection;
     if (!audible_[cls]) continue;
@@ -190,7 +190,7 @@ void EarlyReflections::add_taps(const float* history, int base, const Reflection
     if (!heard) continue;
     fed_ = true;
     if (same) {  // whole samples of the history, in place
-      const float* in = history + ((base + kHistorySamples - static_cast<int>(b.delay)) & kMask);
+      const float* in = history + ((base + ring_ - static_cast<int>(b.delay)) & mask);
       queue(sets_[cls], in, b.gain);
       if (higher) queue(sets_[kHigherSet], in, b.gain + 4);
     } else {

@@ -98,6 +98,7 @@ class EarlyReflections {
 
   int channels_;
   int block_, count_ = 0;
+  int ring_;                 // history_ring(block_): the objects' history rings
   std::vector<float> sums_;  // kLanes x block, planar
   std::vector<float> high_;  // kHigherOrderChannels x block, planar
   std::vector<float> late_;

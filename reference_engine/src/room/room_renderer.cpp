@@ -14,7 +14,7 @@ namespace {
 // A room's reflected energy above this (+20 dB on the direct sound at 1 m) is taken as this:
 // a room of vanishing volume would otherwise overflow.
 constexpr double kMaxLateGain = 10.0;
-constexpr double kMaxTapDelay = kHistorySamples - 4096;
+constexpr double kMaxTapDelay = kMaxTapDelaySamples;
 
 double reference_distance(const Rolloff& rolloff, double distance) {
   if (rolloff.model == HALVO_REF_ROLLOFF_LOGARITHMIC) {
@@ -31,9 +31,9 @@ bool same(const Quat& a, const Quat& b) {
 // Calls write(ring_position, block_offset, count) for the ring's runs of block samples
 // [offset, offset + count) of a block that starts at ring position `base`.
 template <typename Write>
-void on_ring(int base, int offset, int count, Write&& write) {
-  const int at = (base + offset) & (kHistorySamples - 1);
-  const int first = std::min(count, kHistorySamples - at);
+void on_ring(int ring, int base, int offset, int count, Write&& write) {
+  const int at = (base + offset) & (ring - 1);
+  const int first = std::min(count, ring - at);
   if (first > 0) write(at, offset, first);
   if (first < count) write(0, offset + first, count - first);
 }
@@ -42,6 +42,7 @@ void on_ring(int base, int offset, int count, Write&& write) {
 
 RoomRenderer::RoomRenderer(int block, const DecoderFilters* decoder, SimdMode simd)
     : block_(block),
+      ring_(history_ring(block)),
       binaural_(decoder != nullptr),
       early_(block, binaural_, simd),
       late_(decoder, simd),
@@ -73,7 +74,7 @@ void RoomRenderer::clear() {
 void RoomRenderer::forget(RoomSend& send) {
   std::fill(send.history.begin(), send.history.end(), 0.0f);
   send.has_taps = false;
-  send.quiet_samples = kHistorySamples;
+  send.quiet_samples = send.ring;
 }
 
 void RoomRenderer::begin_block() { early_.begin_block(block_); }
@@ -91,15 +92,15 @@ void RoomRenderer::feed(RoomSend& send, const float* in, int offset, int span, f
   // added to.
   const int end = offset + span;
   if (offset > send.written) {
-    on_ring(base_, send.written, offset - send.written,
+    on_ring(ring_, base_, send.written, offset - send.written,
             [&](int at, int, int n) { std::fill(history + at, history + at + n, 0.0f); });
   }
   const int added = std::max(0, std::min(end, send.written) - offset);
-  on_ring(base_, offset, added, [&](int at, int from, int n) {
+  on_ring(ring_, base_, offset, added, [&](int at, int from, int n) {
     scale_(in + (from - offset), start + step * static_cast<float>(from - offset), step, n, true,
            history + at);
   });
-  on_ring(base_, offset + added, span - added, [&](int at, int from, int n) {
+  on_ring(ring_, base_, offset + added, span - added, [&](int at, int from, int n) {
     scale_(in + (from - offset), start + step * static_cast<float>(from - offset), step, n, false,
            history + at);
   });
@@ -108,14 +109,14 @@ void RoomRenderer::feed(RoomSend& send, const float* in, int offset, int span, f
 
 void RoomRenderer::close(RoomSend& send) const {
   float* history = send.history.data();
-  on_ring(base_, send.written, block_ - send.written,
+  on_ring(ring_, base_, send.written, block_ - send.written,
           [&](int at, int, int n) { std::fill(history + at, history + at + n, 0.0f); });
   send.written = block_;
   // The ring's first samples again after its end, wherever this block wrote them.
-  const int mirrored = static_cast<int>(send.history.size()) - kHistorySamples;
-  on_ring(base_, 0, block_, [&](int at, int, int n) {
+  const int mirrored = static_cast<int>(send.history.size()) - ring_;
+  on_ring(ring_, base_, 0, block_, [&](int at, int, int n) {
     if (at < mirrored) {
-      std::copy(history + at, history + std::min(at + n, mirrored), history + kHistorySamples + at);
+      std::copy(history + at, history + std::min(at + n, mirrored), history + ring_ + at);
     }
   });
 }
@@ -123,7 +124,7 @@ void RoomRenderer::close(RoomSend& send) const {
 void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const Rolloff& rolloff,
                           const Vec3& listener, const Quat& head_rotation) {
   close(send);
-  send.quiet_samples = fed ? 0 : std::min(send.quiet_samples + block_, kHistorySamples);
+  send.quiet_samples = fed ? 0 : std::min(send.quiet_samples + block_, ring_);
   const double dx = double(position.x) - listener.x, dy = double(position.y) - listener.y,
                dz = double(position.z) - listener.z;
   const double direct = std::sqrt(dx * dx + dy * dy + dz * dz);
@@ -206,7 +207,7 @@ void RoomRenderer::finish_block(float* bus, int stride, float* left, float* righ
   if (!late_.silent()) {
     late_.process(early_.late_input(), block_, model_.gain, bus, stride, left, right);
   }
-  base_ = (base_ + block_) & (kHistorySamples - 1);
+  base_ = (base_ + block_) & (ring_ - 1);
 }
 
 }  // namespace halvo_ref

@@ -37,7 +37,7 @@ class RoomRenderer {
 
   void begin_block();
   // Whether an object's reflections still ring though it no longer feeds the room.
-  static bool ringing(const RoomSend& send) { return send.quiet_samples < kHistorySamples; }
+  static bool ringing(const RoomSend& send) { return send.quiet_samples < send.ring; }
   // Starts the object's history for this block; every object that feeds or rings is opened
   // before it is fed. What the feed does not write is zero when the object renders.
   static void open(RoomSend& send);
@@ -58,6 +58,7 @@ class RoomRenderer {
   void close(RoomSend& send) const;
 
   int block_;
+  int ring_;  // history_ring(block_): every object's history ring
   bool binaural_;
   RoomModel model_;
   EarlyReflections early_;

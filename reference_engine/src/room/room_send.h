@@ -11,9 +11,18 @@
 
 namespace halvo_ref {
 
-// 2^14 samples (0.34 s): reflections arriving later than this after the direct sound are left
-// to the late reverb.
-constexpr int kHistorySamples = 1 << 14;
+// Reflections arriving later than this after the direct sound (0.26 s) are left to the late
+// reverb.
+constexpr int kMaxTapDelaySamples = 12288;
+
+// The history's ring, a power of two: the longest tap reads a whole block that far back, so the
+// ring holds a block and kMaxTapDelaySamples behind it (2^14 samples for blocks of up to 4096,
+// more for the long blocks of a few updates a second).
+constexpr int history_ring(int block) {
+  int ring = 1 << 14;
+  while (ring < block + kMaxTapDelaySamples) ring *= 2;
+  return ring;
+}
 
 // The order at which the first-order images are encoded binaurally, and the channels beyond
 // first order that carries. Measured at a side wall 0.8 m away: at orders 1, 2 and 3 the
@@ -27,7 +36,7 @@ constexpr int kTapGains = 4 + kHigherOrderChannels;
 // The history's allocation for blocks of `block` samples: the ring and, after it, a copy of
 // its first block + 80 samples, so that any block's read is contiguous in memory and the
 // moving taps' kernel may read a pass ahead (reflection_kernels.h).
-constexpr int history_allocation(int block) { return kHistorySamples + block + 80; }
+constexpr int history_allocation(int block) { return history_ring(block) + block + 80; }
 
 struct ReflectionTap {
   float delay = 0;  // samples after the direct sound
@@ -38,6 +47,7 @@ struct ReflectionTap {
 
 struct RoomSend {
   std::vector<float> history;  // history_allocation(block), allocated when the object is created
+  int ring = 0;                // history_ring(block)
   ReflectionTap taps[kImageCount];
   float late_gain = 0;
   bool has_taps = false;
@@ -47,9 +57,15 @@ struct RoomSend {
   Vec3 position, listener;
   Quat head;
   unsigned room_generation = 0;
-  // Samples since the object last fed the room; while below kHistorySamples its reflections
-  // still ring.
-  int quiet_samples = kHistorySamples;
+  // Samples since the object last fed the room; while below `ring` its reflections still ring.
+  int quiet_samples = 1 << 30;
 };
+
+// Allocates the object's history for blocks of `block` samples; throws std::bad_alloc.
+inline void allocate_history(RoomSend& send, int block) {
+  send.ring = history_ring(block);
+  send.history.assign(static_cast<size_t>(history_allocation(block)), 0.0f);
+  send.quiet_samples = send.ring;
+}
 
 }  // namespace halvo_ref

@@ -77,9 +77,7 @@ int32_t ReferenceWorldClient::create_source(SourceKind kind, const char* filenam
   Source source;
   source.kind = kind;
   source.data = std::move(data);
-  if (kind == SourceKind::kObject)
-    source.room.history.assign(static_cast<size_t>(history_allocation(config_.frames_per_update)),
-                               0.0f);
+  if (kind == SourceKind::kObject) allocate_history(source.room, config_.frames_per_update);
   sources_.push_back(std::move(source));
   return static_cast<int32_t>(sources_.size() - 1);
 }

@@ -500,6 +500,33 @@ TEST_F(RoomAcousticsTest, TheGainScalesTheRoomExactly) {
   EXPECT_LT(worst, 1e-6 * peak);
 }
 
+// A few updates a second render blocks longer than the reflections' reach: the room must sound
+// the same as at 60 (the reflections of a still source, sample for sample; the late reverb too).
+TEST_F(RoomAcousticsTest, LongBlocksRenderTheSameRoom) {
+  Take t = in(kSmallHard);
+  t.source = Point{1, 0.2, -1.2};
+  t.seconds = 0.5;
+  const Mix at_60 = reflected(t);
+  for (const int updates : {2, 1}) {
+    t.updates_per_second = updates;
+    const Mix slow = reflected(t);
+    ASSERT_GE(slow.left.size(), at_60.left.size());
+    double worst = 0, peak = 0;
+    for (size_t i = 0; i < at_60.left.size(); ++i) {
+      worst = std::max({worst, std::fabs(slow.left[i] - at_60.left[i]),
+                        std::fabs(slow.right[i] - at_60.right[i])});
+      peak = std::max({peak, std::fabs(at_60.left[i]), std::fabs(at_60.right[i])});
+    }
+    if (worst == 0) {
+      std::printf("%d updates a second: the room sample for sample as at 60\n", updates);
+    } else {
+      std::printf("%d updates a second: the room within %.1f dB of its peak at 60\n", updates,
+                  db(worst * worst / (peak * peak)));
+    }
+    EXPECT_LT(worst, 1e-4 * peak) << updates << " updates a second";
+  }
+}
+
 TEST_F(RoomAcousticsTest, AMovingSourceGlidesWithoutClicks) {
   Take t = in(kMixed);
   t.binaural = true;

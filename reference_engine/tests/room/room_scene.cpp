@@ -1,6 +1,7 @@
 #include "room_scene.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "engine_fixture.h"
 #include "vexa_audio.h"
@@ -10,7 +11,9 @@ namespace room_test {
 Mix render(const Take& take, std::string* error) {
   setenv("HALVO_RENDER", take.binaural ? "binaural" : "stereo", 1);
   setenv("HALVO_OUTPUT_WAV", "take.wav", 1);
+  setenv("HALVO_FRAMES_PER_SECOND", std::to_string(take.updates_per_second).c_str(), 1);
   vexa_audio_context_* context = vexa_audio_create(nullptr, nullptr, 0, 0);
+  unsetenv("HALVO_FRAMES_PER_SECOND");
   unsetenv("HALVO_OUTPUT_WAV");
   unsetenv("HALVO_RENDER");
   if (context == nullptr) {
@@ -29,7 +32,7 @@ Mix render(const Take& take, std::string* error) {
                                              take.brightness) == 0 &&
       vexa_audio_enable_room(context, take.room_on ? 1 : 0) == 0 &&
       vexa_audio_play_sound(context, id, take.looping ? 1 : 0) == 0;
-  const int updates = static_cast<int>(take.seconds * 60.0 + 0.999);
+  const int updates = static_cast<int>(take.seconds * take.updates_per_second + 0.999);
   for (int i = 0; i < updates && ok; ++i) {
     if (take.before) take.before(context, id, i);
     ok = vexa_audio_set_head_position(context, float(take.listener.x), float(take.listener.y),

@@ -19,6 +19,7 @@ struct Take {
   bool binaural = false;
   float gain = 1, time_adjust = 1, brightness = 1;
   double seconds = 0.5;
+  int updates_per_second = 60;  // HALVO_FRAMES_PER_SECOND; each update renders 48000 / it samples
   const char* file = "click.wav";  // written by the suite
   bool looping = false;
   // Called before each update with its index and the object's id (to move it).
