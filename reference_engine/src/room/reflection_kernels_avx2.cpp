@@ -124,18 +124,34 @@ struct Glide {
   double fraction, df;  // its fraction, and the fraction's change per sample
   __m256 df_lane, df8;
   __m256 gain[Lanes], gain_step[Lanes];
-  float* __restrict sums[Lanes];
 };
 
-// One pass of 8 Chunks samples from block sample k. While the position moves by less than a
-// sample per pass beyond its one per sample, the read's whole part steps by the pass's length
-// except where the fraction wraps, at most once a pass: a pass without a wrap reads two
-// neighbouring runs of the ring (two loads, a subtraction and a multiply-add per eight
-// samples), one with a wrap a third run as well, the fraction past the wrap taking the next (or
-// the previous) pair. Each sum costs a multiply-add per eight samples, the gains stepping by
-// eight samples' worth a register.
-template <int Lanes, int Chunks>
-inline void glide_pass(Glide<Lanes>& s, int k) {
+template <int Lanes>
+void start_glide(Glide<Lanes>& s, const float* ring, int size, double p0, double rate,
+                 const float* g, const float* dg) {
+  const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
+  s.ring = ring;
+  s.size = size;
+  const double whole = std::floor(p0);
+  s.fraction = p0 - whole;
+  s.first = static_cast<int>(static_cast<long long>(whole) & (size - 1));
+  s.df = rate - 1;
+  s.df_lane = _mm256_mul_ps(_mm256_set1_ps(static_cast<float>(s.df)), lane);
+  s.df8 = _mm256_set1_ps(static_cast<float>(8 * s.df));
+  for (int l = 0; l < Lanes; ++l) {
+    s.gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), lane, _mm256_set1_ps(g[l]));
+    s.gain_step[l] = _mm256_set1_ps(8 * dg[l]);
+  }
+}
+
+// One pass of 8 Chunks samples, each chunk's read y handed to add(c, y, gains). While the
+// position moves by less than a sample per pass beyond its one per sample, the read's whole
+// part steps by the pass's length except where the fraction wraps, at most once a pass: a pass
+// without a wrap reads two neighbouring runs of the ring (two loads, a subtraction and a
+// multiply-add per eight samples), one with a wrap a third run as well, the fraction past the
+// wrap taking the next (or the previous) pair. The gains step by eight samples' worth a chunk.
+template <int Lanes, int Chunks, typename Add>
+inline void glide_pass(Glide<Lanes>& s, const Add& add) {
   constexpr int kPass = 8 * Chunks;
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
   const float f0 = static_cast<float>(s.fraction);
@@ -143,25 +159,39 @@ inline void glide_pass(Glide<Lanes>& s, int k) {
   const bool wraps = !(last >= 0 && last < 1);
   const float* x = s.ring + (wraps && s.df < 0 && s.first == 0 ? s.size : s.first);  // x[-1]
   __m256 f = _mm256_add_ps(_mm256_set1_ps(f0), s.df_lane);
-  for (int c = 0; c < Chunks; ++c, x += 8, f = _mm256_add_ps(f, s.df8)) {
-    const __m256 x0 = _mm256_loadu_ps(x), x1 = _mm256_loadu_ps(x + 1);
-    __m256 y;
-    if (!wraps) {
-      y = _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0);
-    } else if (s.df > 0) {  // past 1: on towards x[j + 2]
-      y = _mm256_fmadd_ps(_mm256_min_ps(f, one), _mm256_sub_ps(x1, x0), x0);
-      y = _mm256_fmadd_ps(_mm256_max_ps(_mm256_sub_ps(f, one), zero),
-                          _mm256_sub_ps(_mm256_loadu_ps(x + 2), x1), y);
-    } else {  // below 0: back towards x[j - 1]
-      y = _mm256_fmadd_ps(_mm256_max_ps(f, zero), _mm256_sub_ps(x1, x0), x0);
-      y = _mm256_fmadd_ps(_mm256_min_ps(f, zero), _mm256_sub_ps(x0, _mm256_loadu_ps(x - 1)), y);
+  __m256 gain[Lanes];
+  for (int l = 0; l < Lanes; ++l) gain[l] = s.gain[l];
+  const auto next = [&](int c, __m256 y) {
+    add(c, y, gain);
+    for (int l = 0; l < Lanes; ++l) gain[l] = _mm256_add_ps(gain[l], s.gain_step[l]);
+    f = _mm256_add_ps(f, s.df8);
+  };
+  if (!wraps) {
+#pragma GCC unroll 8
+    for (int c = 0; c < Chunks; ++c) {
+      const __m256 x0 = _mm256_loadu_ps(x + 8 * c), x1 = _mm256_loadu_ps(x + 8 * c + 1);
+      next(c, _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0));
     }
-    for (int l = 0; l < Lanes; ++l) {
-      float* at = s.sums[l] + k + 8 * c;
-      _mm256_storeu_ps(at, _mm256_fmadd_ps(s.gain[l], y, _mm256_loadu_ps(at)));
-      s.gain[l] = _mm256_add_ps(s.gain[l], s.gain_step[l]);
+  } else if (s.df > 0) {  // past 1: on towards x[j + 2]
+#pragma GCC unroll 8
+    for (int c = 0; c < Chunks; ++c) {
+      const __m256 x0 = _mm256_loadu_ps(x + 8 * c), x1 = _mm256_loadu_ps(x + 8 * c + 1);
+      __m256 y = _mm256_fmadd_ps(_mm256_min_ps(f, one), _mm256_sub_ps(x1, x0), x0);
+      y = _mm256_fmadd_ps(_mm256_max_ps(_mm256_sub_ps(f, one), zero),
+                          _mm256_sub_ps(_mm256_loadu_ps(x + 8 * c + 2), x1), y);
+      next(c, y);
+    }
+  } else {  // below 0: back towards x[j - 1]
+#pragma GCC unroll 8
+    for (int c = 0; c < Chunks; ++c) {
+      const __m256 x0 = _mm256_loadu_ps(x + 8 * c), x1 = _mm256_loadu_ps(x + 8 * c + 1);
+      __m256 y = _mm256_fmadd_ps(_mm256_max_ps(f, zero), _mm256_sub_ps(x1, x0), x0);
+      y = _mm256_fmadd_ps(_mm256_min_ps(f, zero),
+                          _mm256_sub_ps(x0, _mm256_loadu_ps(x + 8 * c - 1)), y);
+      next(c, y);
     }
   }
+  for (int l = 0; l < Lanes; ++l) s.gain[l] = gain[l];
   // On by the pass: its length in whole samples and in fraction.
   s.fraction += kPass * s.df;
   s.first += kPass;
@@ -175,37 +205,30 @@ inline void glide_pass(Glide<Lanes>& s, int k) {
   s.first &= s.size - 1;
 }
 
-// Passes of 64 samples where the speed allows, then of 32 and 16 for the block's rest, then
-// sample by sample.
+// One tap alone, adding into the sums in memory: passes of 64 samples where the speed allows,
+// then of 32 and 16 for the block's rest, then sample by sample (a tap too fast for the
+// passes, and the rest of a batch's block).
 template <int Lanes>
-void glide(const float* ring, int size, double p0, double rate, int count, const float* g,
-           const float* dg, float* const* sums) {
-  const double df = rate - 1, speed = std::fabs(df);
+void glide_tap(const float* ring, int size, double p0, double rate, int count, const float* g,
+               const float* dg, float* const* sums) {
+  const double speed = std::fabs(rate - 1);
   int k = 0;
   if (speed * 16 < 1 && count >= 16) {
     Glide<Lanes> s;
-    s.ring = ring;
-    s.size = size;
-    const double whole = std::floor(p0);
-    s.fraction = p0 - whole;
-    s.first = static_cast<int>(static_cast<long long>(whole) & (size - 1));
-    s.df = df;
-    s.df_lane = _mm256_mul_ps(_mm256_set1_ps(static_cast<float>(df)),
-                              _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
-    s.df8 = _mm256_set1_ps(static_cast<float>(8 * df));
-    for (int l = 0; l < Lanes; ++l) {
-      s.sums[l] = sums[l];
-      s.gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7),
-                                  _mm256_set1_ps(g[l]));
-      s.gain_step[l] = _mm256_set1_ps(8 * dg[l]);
-    }
+    start_glide(s, ring, size, p0, rate, g, dg);
+    const auto add = [&](int c, __m256 y, const __m256* gain) {
+      for (int l = 0; l < Lanes; ++l) {
+        float* at = sums[l] + k + 8 * c;
+        _mm256_storeu_ps(at, _mm256_fmadd_ps(gain[l], y, _mm256_loadu_ps(at)));
+      }
+    };
     if (speed * 64 < 1) {
-      for (; k + 64 <= count; k += 64) glide_pass<Lanes, 8>(s, k);
+      for (; k + 64 <= count; k += 64) glide_pass<Lanes, 8>(s, add);
     }
     if (speed * 32 < 1) {
-      for (; k + 32 <= count; k += 32) glide_pass<Lanes, 4>(s, k);
+      for (; k + 32 <= count; k += 32) glide_pass<Lanes, 4>(s, add);
     }
-    for (; k + 16 <= count; k += 16) glide_pass<Lanes, 2>(s, k);
+    for (; k + 16 <= count; k += 16) glide_pass<Lanes, 2>(s, add);
   }
   for (; k < count; ++k) {
     const double p = p0 + rate * k, whole = std::floor(p);
@@ -216,17 +239,73 @@ void glide(const float* ring, int size, double p0, double rate, int count, const
   }
 }
 
-void glide_avx2(const float* ring, int size, double p0, double rate, int count, const float* g,
-                const float* dg, float* const* sums, int lanes) {
-  switch (lanes) {
-    case 1:
-      return glide<1>(ring, size, p0, rate, count, g, dg, sums);
-    case 2:
-      return glide<2>(ring, size, p0, rate, count, g, dg, sums);
-    case 3:
-      return glide<3>(ring, size, p0, rate, count, g, dg, sums);
-    default:
-      return glide<4>(ring, size, p0, rate, count, g, dg, sums);
+// Many taps into the same sums: a stretch of 8 Chunks samples of every sum held in registers
+// while each tap's pass adds into it, so that a tap costs its reads, its interpolation and a
+// multiply-add and a gain step per sum and eight samples. Taps too fast for the stretch, and
+// every tap's rest of the block past the last whole stretch, go alone.
+template <int Lanes, int Chunks>
+void glide_batch(const GlideJob* jobs, int n, int size, int count, float* const* sum_pointers,
+                 int lane) {
+  constexpr int kStretch = 8 * Chunks;
+  float* sums[Lanes];
+  for (int l = 0; l < Lanes; ++l) sums[l] = sum_pointers[l];
+  Glide<Lanes> states[kMaxReflectionJobs];
+  const GlideJob* batched[kMaxReflectionJobs];
+  int m = 0;
+  for (int j = 0; j < n; ++j) {
+    const GlideJob& job = jobs[j];
+    if (count >= kStretch && std::fabs(job.rate - 1) * kStretch < 1) {
+      start_glide(states[m], job.ring, size, job.p0, job.rate, job.g + lane, job.dg + lane);
+      batched[m++] = &job;
+    } else {
+      glide_tap<Lanes>(job.ring, size, job.p0, job.rate, count, job.g + lane, job.dg + lane, sums);
+    }
+  }
+  if (m == 0) return;
+  int k = 0;
+  for (; k + kStretch <= count; k += kStretch) {
+    __m256 sum[Chunks][Lanes];
+    for (int c = 0; c < Chunks; ++c) {
+      for (int l = 0; l < Lanes; ++l) sum[c][l] = _mm256_loadu_ps(sums[l] + k + 8 * c);
+    }
+    const auto add = [&](int c, __m256 y, const __m256* gain) {
+      for (int l = 0; l < Lanes; ++l) sum[c][l] = _mm256_fmadd_ps(gain[l], y, sum[c][l]);
+    };
+    for (int j = 0; j < m; ++j) glide_pass<Lanes, Chunks>(states[j], add);
+    for (int c = 0; c < Chunks; ++c) {
+      for (int l = 0; l < Lanes; ++l) _mm256_storeu_ps(sums[l] + k + 8 * c, sum[c][l]);
+    }
+  }
+  if (k == count) return;
+  float* rest[Lanes];
+  for (int l = 0; l < Lanes; ++l) rest[l] = sums[l] + k;
+  for (int j = 0; j < m; ++j) {
+    const GlideJob& job = *batched[j];
+    float g[Lanes];
+    for (int l = 0; l < Lanes; ++l) g[l] = job.g[lane + l] + job.dg[lane + l] * static_cast<float>(k);
+    glide_tap<Lanes>(job.ring, size, job.p0 + job.rate * k, job.rate, count - k, g, job.dg + lane,
+                     rest);
+  }
+}
+
+// Groups of up to four sums; one sum (the second-order classes') 64 samples a stretch, two 32,
+// three or four 16.
+void glide_avx2(const GlideJob* jobs, int n, int size, int count, float* const* sums, int lanes) {
+  for (int l = 0; l < lanes; l += 4) {
+    switch (std::min(4, lanes - l)) {
+      case 1:
+        glide_batch<1, 8>(jobs, n, size, count, sums + l, l);
+        break;
+      case 2:
+        glide_batch<2, 4>(jobs, n, size, count, sums + l, l);
+        break;
+      case 3:
+        glide_batch<3, 2>(jobs, n, size, count, sums + l, l);
+        break;
+      default:
+        glide_batch<4, 2>(jobs, n, size, count, sums + l, l);
+        break;
+    }
   }
 }
 
