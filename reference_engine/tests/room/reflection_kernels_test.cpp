@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -69,13 +70,15 @@ TEST(ReflectionKernels, StillTapsAddIntoEverySum) {
 }
 
 // Two rings of random samples, each followed by the copy of its start that the kernels read
-// past its end.
-constexpr int kRing = 1024, kCopy = 80;
+// past its end, and preceded by NaNs that a read before its start would bring into the sums.
+constexpr int kRing = 1024, kCopy = 80, kGuard = 8;
 std::vector<std::vector<float>> glide_rings() {
   std::mt19937 random(11);
   std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
-  std::vector<std::vector<float>> rings(2, std::vector<float>(kRing + kCopy));
-  for (auto& ring : rings) {
+  std::vector<std::vector<float>> rings(
+      2, std::vector<float>(kGuard + kRing + kCopy, std::numeric_limits<float>::quiet_NaN()));
+  for (auto& buffer : rings) {
+    float* ring = buffer.data() + kGuard;
     for (int i = 0; i < kRing; ++i) ring[i] = sample(random);
     for (int i = 0; i < kCopy; ++i) ring[kRing + i] = ring[i];
   }
@@ -101,7 +104,8 @@ double glide_error(GlideKernel kernel, const GlideJob* jobs, int n, int count, i
         exact += gain * (x0 + f * (x1 - x0));
         magnitude += std::fabs(gain) * (std::fabs(x0) + std::fabs(x1));
       }
-      worst = std::max(worst, std::fabs(sums[l][k] - exact) / magnitude);
+      const double error = std::fabs(sums[l][k] - exact) / magnitude;
+      worst = std::isnan(error) ? error : std::max(worst, error);
     }
   }
   return worst;
@@ -135,7 +139,7 @@ std::vector<GlideJob> glide_jobs(const std::vector<std::vector<float>>& rings, i
   std::vector<GlideJob> jobs(n);
   for (int j = 0; j < n; ++j) {
     const GlideCase& c = kGlideCases[j % kGlideCaseCount];
-    jobs[j].ring = rings[j % 2].data();
+    jobs[j].ring = rings[j % 2].data() + kGuard;
     jobs[j].p0 = c.p0 + j / kGlideCaseCount * 3.7;
     jobs[j].rate = 1 - c.change / 800;
     for (int l = 0; l < kMaxReflectionLanes; ++l) {
