@@ -119,7 +119,7 @@ void EarlyReflections::clear() {
   std::fill(sums_.begin(), sums_.end(), 0.0f);
   std::fill(high_.begin(), high_.end(), 0.0f);
   std::fill(late_.begin(), late_.end(), 0.0f);
-  for (LaneSet& set : sets_) set.queued = set.gliding = 0;
+  for (LaneSet& set : sets_) set.queued = 0;
   filters_.clear();
   std::fill(filters_.dc_in, filters_.dc_in + 4, 0.0f);
   std::fill(filters_.dc_out, filters_.dc_out + 4, 0.0f);
@@ -148,26 +148,27 @@ void EarlyReflections::queue(LaneSet& set, const float* in, const float* gains) 
 }
 
 void EarlyReflections::flush(LaneSet& set) {
-  if (set.queued > 0) kernel_(set.jobs, set.queued, count_, set.sums, set.lanes);
-  if (set.gliding > 0) glide_(set.glides, set.gliding, ring_, count_, set.sums, set.lanes);
-  set.queued = set.gliding = 0;
+  if (set.queued == 0) return;
+  kernel_(set.jobs, set.queued, count_, set.sums, set.lanes);
+  set.queued = 0;
 }
 
 // The delay moves linearly from `from` (before sample 0) to `to` (at the block's last sample),
 // and the gains from `from_gains` to `to_gains`: gain at block sample k is
 // from + (to - from) (k + 1) / count.
-void EarlyReflections::glide(LaneSet& set, const float* history, int base, float from, float to,
-                             const float* from_gains, const float* to_gains) {
-  if (set.gliding == kMaxReflectionJobs) flush(set);
-  GlideJob& job = set.glides[set.gliding++];
-  const double step = (double(to) - from) / count_;  // delay change per sample
-  job.ring = history;
-  job.p0 = base + ring_ - (from + step);  // position of sample 0
-  job.rate = 1.0 - step;
+void EarlyReflections::glide(const LaneSet& set, const float* history, int base, float from,
+                             float to, const float* from_gains, const float* to_gains) {
+  const double step = (double(to) - from) / count_;   // delay change per sample
+  const double start = base + ring_ - (from + step);  // position of sample 0
   const float inverse = 1.0f / static_cast<float>(count_);
+  float slope[kMaxReflectionLanes], gain[kMaxReflectionLanes];
   for (int l = 0; l < set.lanes; ++l) {
-    job.dg[l] = (to_gains[l] - from_gains[l]) * inverse;
-    job.g[l] = from_gains[l] + job.dg[l];
+    slope[l] = (to_gains[l] - from_gains[l]) * inverse;
+    gain[l] = from_gains[l] + slope[l];
+  }
+  for (int l = 0; l < set.lanes; l += kMaxGlideLanes) {
+    const int lanes = std::min(kMaxGlideLanes, set.lanes - l);
+    glide_(history, ring_, start, 1.0 - step, count_, gain + l, slope + l, set.sums + l, lanes);
   }
 }
 

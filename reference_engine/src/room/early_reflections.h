@@ -13,9 +13,9 @@
 // their class's broadband gain (its mean over the 2 and 4 kHz bands) in the taps themselves
 // and are summed unfiltered. A 20 Hz high-pass runs on the filtered total (the materials' table
 // starts at 125 Hz, and a room has no echo of a constant pressure: a file's offset is not
-// reflected). Per object this leaves only the taps' reads and multiply-adds, queued per class
-// and run for several objects at once: the still taps' in one pass, the moving taps' (read at a
-// gliding position) in another (reflection_kernels.h).
+// reflected). Per object this leaves only the taps' reads and multiply-adds: those of still taps
+// are queued and run for several objects at once, a moving tap's are read and added in one
+// pass (reflection_kernels.h).
 #pragma once
 
 #include <vector>
@@ -79,23 +79,21 @@ class EarlyReflections {
 
  private:
   static constexpr int kLanes = ReflectionFilters::kLanes;
-  // Sums that the kernels add taps into, and the still and the moving taps queued for them.
+  // Sums that the kernel adds still taps into, and the taps queued for them.
   struct LaneSet {
     int lanes = 0;
     float* sums[kMaxReflectionLanes] = {};
     ReflectionJob jobs[kMaxReflectionJobs];
     int queued = 0;
-    GlideJob glides[kMaxReflectionJobs];
-    int gliding = 0;
   };
   // Sets per class (its filtered lanes), of the higher orders, of the late reverb's input.
   static constexpr int kHigherSet = kReflectionClasses, kLateSet = kReflectionClasses + 1;
   // Queues a still tap's signal `in` for `set`, at `gains` (one per lane).
   void queue(LaneSet& set, const float* in, const float* gains);
   void flush(LaneSet& set);
-  // Queues a moving tap for `set`: its delay and gains (one per lane) move linearly from `from`
-  // to `to` across the block.
-  void glide(LaneSet& set, const float* history, int base, float from, float to,
+  // Adds a moving tap into `set`'s sums: its delay and gains (one per lane) move linearly from
+  // `from` to `to` across the block.
+  void glide(const LaneSet& set, const float* history, int base, float from, float to,
              const float* from_gains, const float* to_gains);
 
   int channels_;

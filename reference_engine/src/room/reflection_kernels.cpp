@@ -17,12 +17,10 @@ void reflect_plain(const ReflectionJob* jobs, int n, int count, float* const* su
   }
 }
 
-namespace {
-
-// One tap. Between two wraps of the fraction both neighbours of every read are contiguous in
-// the ring: the block is read in such runs, each a loop the compiler vectorises.
-void glide_tap(const float* ring, int size, double p0, double rate, int count, const float* g,
-               const float* dg, float* const* sums, int lanes) {
+// Between two wraps of the fraction both neighbours of every read are contiguous in the ring:
+// the block is read in such runs, each a loop the compiler vectorises.
+void glide_plain(const float* ring, int size, double p0, double rate, int count, const float* g,
+                 const float* dg, float* const* sums, int lanes) {
   const double df = rate - 1;  // the fraction's change per sample
   int k = 0;
   while (k < count) {
@@ -47,15 +45,6 @@ void glide_tap(const float* ring, int size, double p0, double rate, int count, c
       }
     }
     k += run;
-  }
-}
-
-}  // namespace
-
-void glide_plain(const GlideJob* jobs, int n, int size, int count, float* const* sums, int lanes) {
-  for (int j = 0; j < n; ++j) {
-    glide_tap(jobs[j].ring, size, jobs[j].p0, jobs[j].rate, count, jobs[j].g, jobs[j].dg, sums,
-              lanes);
   }
 }
 

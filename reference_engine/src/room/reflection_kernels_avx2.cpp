@@ -122,168 +122,90 @@ struct Glide {
   const float* ring;
   int size, first;      // the read's whole part in the ring
   double fraction, df;  // its fraction, and the fraction's change per sample
-  int calm;             // how many passes from here on the fraction stays in [0, 1)
   __m256 df_lane, df8;
   __m256 gain[Lanes], gain_step[Lanes];
+  float* __restrict sums[Lanes];
 };
 
-template <int Lanes>
-void start_glide(Glide<Lanes>& s, const float* ring, int size, double p0, double rate,
-                 const float* g, const float* dg) {
-  const __m256 lane = _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7);
-  s.ring = ring;
-  s.size = size;
-  const double whole = std::floor(p0);
-  s.fraction = p0 - whole;
-  s.first = static_cast<int>(static_cast<long long>(whole) & (size - 1));
-  s.df = rate - 1;
-  s.calm = 0;
-  s.df_lane = _mm256_mul_ps(_mm256_set1_ps(static_cast<float>(s.df)), lane);
-  s.df8 = _mm256_set1_ps(static_cast<float>(8 * s.df));
-  for (int l = 0; l < Lanes; ++l) {
-    s.gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), lane, _mm256_set1_ps(g[l]));
-    s.gain_step[l] = _mm256_set1_ps(8 * dg[l]);
-  }
-}
-
-// How many passes of `length` samples from `fraction` on keep the fraction in [0, 1) up to and
-// including the next pass's first sample (none where it wraps in the first).
-inline int calm_passes(double fraction, double df, int length) {
-  constexpr double kMost = 1 << 20;
-  const double pass = length * df;
-  if (pass > 0) {
-    const double q = (1 - fraction - pass) / pass;  // passes p < q are calm
-    return q > 0 ? static_cast<int>(std::min(std::ceil(q), kMost)) : 0;
-  }
-  if (pass < 0) {
-    const double q = (fraction + pass) / -pass;  // passes p <= q are calm
-    return q >= 0 ? static_cast<int>(std::min(std::floor(q) + 1, kMost)) : 0;
-  }
-  return static_cast<int>(kMost);
-}
-
-// On by a pass of `length` samples: its length in whole samples and in fraction.
-template <int Lanes>
-inline void advance(Glide<Lanes>& s, int length) {
-  s.fraction += length * s.df;
-  s.first = (s.first + length) & (s.size - 1);
-}
-
-// A pass of 8 Chunks samples in which the fraction does not wrap (s.calm > 0), each chunk's
-// read y handed to add(c, y, gains): two loads, a subtraction and a multiply-add per eight
-// samples, the gains stepping by eight samples' worth a chunk.
-template <int Lanes, int Chunks, typename Add>
-inline void calm_pass(Glide<Lanes>& s, const Add& add) {
-  const float* x = s.ring + s.first;
-  __m256 f = _mm256_add_ps(_mm256_set1_ps(static_cast<float>(s.fraction)), s.df_lane);
-  __m256 gain[Lanes];
-  for (int l = 0; l < Lanes; ++l) gain[l] = s.gain[l];
-#pragma GCC unroll 8
-  for (int c = 0; c < Chunks; ++c) {
-    const __m256 x0 = _mm256_loadu_ps(x + 8 * c), x1 = _mm256_loadu_ps(x + 8 * c + 1);
-    add(c, _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0), gain);
-    for (int l = 0; l < Lanes; ++l) gain[l] = _mm256_add_ps(gain[l], s.gain_step[l]);
-    f = _mm256_add_ps(f, s.df8);
-  }
-  for (int l = 0; l < Lanes; ++l) s.gain[l] = gain[l];
-  advance(s, 8 * Chunks);
-  --s.calm;
-}
-
-// Any pass of 8 Chunks samples. While the position moves by less than a sample per pass beyond
-// its one per sample, the read's whole part steps by the pass's length except where the
-// fraction wraps, at most once a pass: the chunk of eight samples with the wrap reads a third
-// run of the ring as well, the fraction past the wrap taking the next (or the previous) pair,
-// and the chunks after it read from the next (or the previous) sample on. The calm passes up
-// to the next wrap are counted after each pass that may wrap.
-template <int Lanes, int Chunks, typename Add>
-inline void glide_pass(Glide<Lanes>& s, const Add& add) {
-  if (s.calm > 0) return calm_pass<Lanes, Chunks>(s, add);
+// One pass of 8 Chunks samples from block sample k. While the position moves by less than a
+// sample per pass beyond its one per sample, the read's whole part steps by the pass's length
+// except where the fraction wraps, at most once a pass: a pass without a wrap reads two
+// neighbouring runs of the ring (two loads, a subtraction and a multiply-add per eight
+// samples), one with a wrap a third run as well, the fraction past the wrap taking the next (or
+// the previous) pair. Each sum costs a multiply-add per eight samples, the gains stepping by
+// eight samples' worth a register.
+template <int Lanes, int Chunks>
+inline void glide_pass(Glide<Lanes>& s, int k) {
   constexpr int kPass = 8 * Chunks;
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
   const float f0 = static_cast<float>(s.fraction);
   const float last = f0 + static_cast<float>((kPass - 1) * s.df);
-  if (last >= 0 && last < 1) {
-    s.calm = 1;
-    calm_pass<Lanes, Chunks>(s, add);
-  } else {
-    const bool on = s.df > 0;
-    // The first sample past the wrap, and its chunk.
-    const double at = on ? std::ceil((1 - s.fraction) / s.df) : std::floor(s.fraction / -s.df) + 1;
-    const int wrap = std::min(std::max(static_cast<int>(at), 0), kPass - 1) / 8;
-    const float* x = s.ring + (!on && s.first == 0 ? s.size : s.first);  // x[-1]
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-    __m256 f = _mm256_add_ps(_mm256_set1_ps(f0), s.df_lane);
-    __m256 gain[Lanes];
-    for (int l = 0; l < Lanes; ++l) gain[l] = s.gain[l];
-#pragma GCC unroll 8
-    for (int c = 0; c < Chunks; ++c) {
-      const __m256 x0 = _mm256_loadu_ps(x + 8 * c), x1 = _mm256_loadu_ps(x + 8 * c + 1);
-      __m256 y;
-      if (c != wrap) {
-        y = _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0);
-      } else if (on) {  // past 1: on towards x[j + 2]
-        y = _mm256_fmadd_ps(_mm256_min_ps(f, one), _mm256_sub_ps(x1, x0), x0);
-        y = _mm256_fmadd_ps(_mm256_max_ps(_mm256_sub_ps(f, one), zero),
-                            _mm256_sub_ps(_mm256_loadu_ps(x + 8 * c + 2), x1), y);
-        ++x;
-        f = _mm256_sub_ps(f, one);
-      } else {  // below 0: back towards x[j - 1]
-        y = _mm256_fmadd_ps(_mm256_max_ps(f, zero), _mm256_sub_ps(x1, x0), x0);
-        y = _mm256_fmadd_ps(_mm256_min_ps(f, zero),
-                            _mm256_sub_ps(x0, _mm256_loadu_ps(x + 8 * c - 1)), y);
-        --x;
-        f = _mm256_add_ps(f, one);
-      }
-      add(c, y, gain);
-      for (int l = 0; l < Lanes; ++l) gain[l] = _mm256_add_ps(gain[l], s.gain_step[l]);
-      f = _mm256_add_ps(f, s.df8);
+  const bool wraps = !(last >= 0 && last < 1);
+  const float* x = s.ring + (wraps && s.df < 0 && s.first == 0 ? s.size : s.first);  // x[-1]
+  __m256 f = _mm256_add_ps(_mm256_set1_ps(f0), s.df_lane);
+  for (int c = 0; c < Chunks; ++c, x += 8, f = _mm256_add_ps(f, s.df8)) {
+    const __m256 x0 = _mm256_loadu_ps(x), x1 = _mm256_loadu_ps(x + 1);
+    __m256 y;
+    if (!wraps) {
+      y = _mm256_fmadd_ps(f, _mm256_sub_ps(x1, x0), x0);
+    } else if (s.df > 0) {  // past 1: on towards x[j + 2]
+      y = _mm256_fmadd_ps(_mm256_min_ps(f, one), _mm256_sub_ps(x1, x0), x0);
+      y = _mm256_fmadd_ps(_mm256_max_ps(_mm256_sub_ps(f, one), zero),
+                          _mm256_sub_ps(_mm256_loadu_ps(x + 2), x1), y);
+    } else {  // below 0: back towards x[j - 1]
+      y = _mm256_fmadd_ps(_mm256_max_ps(f, zero), _mm256_sub_ps(x1, x0), x0);
+      y = _mm256_fmadd_ps(_mm256_min_ps(f, zero), _mm256_sub_ps(x0, _mm256_loadu_ps(x - 1)), y);
     }
-    for (int l = 0; l < Lanes; ++l) s.gain[l] = gain[l];
-    advance(s, kPass);
+    for (int l = 0; l < Lanes; ++l) {
+      float* at = s.sums[l] + k + 8 * c;
+      _mm256_storeu_ps(at, _mm256_fmadd_ps(s.gain[l], y, _mm256_loadu_ps(at)));
+      s.gain[l] = _mm256_add_ps(s.gain[l], s.gain_step[l]);
+    }
   }
+  // On by the pass: its length in whole samples and in fraction.
+  s.fraction += kPass * s.df;
+  s.first += kPass;
   if (s.fraction >= 1) {
     s.fraction -= 1;
-    s.first = (s.first + 1) & (s.size - 1);
+    ++s.first;
   } else if (s.fraction < 0) {
     s.fraction += 1;
-    s.first = (s.first - 1) & (s.size - 1);
+    --s.first;
   }
-  s.calm = calm_passes(s.fraction, s.df, kPass);
+  s.first &= s.size - 1;
 }
 
-// Adds a pass's reads into sums in memory from block sample k.
+// Passes of 64 samples where the speed allows, then of 32 and 16 for the block's rest, then
+// sample by sample.
 template <int Lanes>
-struct AddToMemory {
-  float* const* sums;
-  int k;
-  void operator()(int c, __m256 y, const __m256* gain) const {
-    for (int l = 0; l < Lanes; ++l) {
-      float* at = sums[l] + k + 8 * c;
-      _mm256_storeu_ps(at, _mm256_fmadd_ps(gain[l], y, _mm256_loadu_ps(at)));
-    }
-  }
-};
-
-// One tap alone, adding into the sums in memory: passes of 64 samples where the speed allows,
-// then of 32 and 16 for the block's rest, then sample by sample (a tap too fast for a batch's
-// stretch, and the rest of a batch's block).
-template <int Lanes>
-void glide_tap(const float* ring, int size, double p0, double rate, int count, const float* g,
-               const float* dg, float* const* sums) {
-  const double speed = std::fabs(rate - 1);
+void glide(const float* ring, int size, double p0, double rate, int count, const float* g,
+           const float* dg, float* const* sums) {
+  const double df = rate - 1, speed = std::fabs(df);
   int k = 0;
   if (speed * 16 < 1 && count >= 16) {
     Glide<Lanes> s;
-    start_glide(s, ring, size, p0, rate, g, dg);
+    s.ring = ring;
+    s.size = size;
+    const double whole = std::floor(p0);
+    s.fraction = p0 - whole;
+    s.first = static_cast<int>(static_cast<long long>(whole) & (size - 1));
+    s.df = df;
+    s.df_lane = _mm256_mul_ps(_mm256_set1_ps(static_cast<float>(df)),
+                              _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+    s.df8 = _mm256_set1_ps(static_cast<float>(8 * df));
+    for (int l = 0; l < Lanes; ++l) {
+      s.sums[l] = sums[l];
+      s.gain[l] = _mm256_fmadd_ps(_mm256_set1_ps(dg[l]), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7),
+                                  _mm256_set1_ps(g[l]));
+      s.gain_step[l] = _mm256_set1_ps(8 * dg[l]);
+    }
     if (speed * 64 < 1) {
-      for (; k + 64 <= count; k += 64) glide_pass<Lanes, 8>(s, AddToMemory<Lanes>{sums, k});
+      for (; k + 64 <= count; k += 64) glide_pass<Lanes, 8>(s, k);
     }
-    s.calm = 0;  // counted in passes of 64
     if (speed * 32 < 1) {
-      for (; k + 32 <= count; k += 32) glide_pass<Lanes, 4>(s, AddToMemory<Lanes>{sums, k});
+      for (; k + 32 <= count; k += 32) glide_pass<Lanes, 4>(s, k);
     }
-    s.calm = 0;
-    for (; k + 16 <= count; k += 16) glide_pass<Lanes, 2>(s, AddToMemory<Lanes>{sums, k});
+    for (; k + 16 <= count; k += 16) glide_pass<Lanes, 2>(s, k);
   }
   for (; k < count; ++k) {
     const double p = p0 + rate * k, whole = std::floor(p);
@@ -294,86 +216,17 @@ void glide_tap(const float* ring, int size, double p0, double rate, int count, c
   }
 }
 
-// Stretches of 8 Chunks samples of the sums from block sample k on, each held in registers
-// while every tap's calm pass adds into it; the passes that may wrap are added after it, into
-// the sums in memory. Then stretches half as long for the rest, down to 16 samples. Returns
-// where the stretches end.
-template <int Lanes, int Chunks>
-int glide_stretches(Glide<Lanes>* states, int m, float* const* sums, int k, int count) {
-  constexpr int kStretch = 8 * Chunks;
-  for (; k + kStretch <= count; k += kStretch) {
-    __m256 sum[Chunks][Lanes];
-    for (int c = 0; c < Chunks; ++c) {
-      for (int l = 0; l < Lanes; ++l) sum[c][l] = _mm256_loadu_ps(sums[l] + k + 8 * c);
-    }
-    const auto add = [&](int c, __m256 y, const __m256* gain) {
-      for (int l = 0; l < Lanes; ++l) sum[c][l] = _mm256_fmadd_ps(gain[l], y, sum[c][l]);
-    };
-    for (int j = 0; j < m; ++j) glide_pass<Lanes, Chunks>(states[j], add);
-    for (int c = 0; c < Chunks; ++c) {
-      for (int l = 0; l < Lanes; ++l) _mm256_storeu_ps(sums[l] + k + 8 * c, sum[c][l]);
-    }
-  }
-  for (int j = 0; j < m; ++j) states[j].calm = 0;  // counted in this stretch's passes
-  if constexpr (Chunks > 2) {
-    return glide_stretches<Lanes, Chunks / 2>(states, m, sums, k, count);
-  } else {
-    return k;
-  }
-}
-
-// Many taps into the same sums: stretches of 8 Chunks samples and shorter. Taps too fast for
-// the longest stretch go alone, and every tap's rest of the block past the last stretch sample
-// by sample.
-template <int Lanes, int Chunks>
-void glide_batch(const GlideJob* jobs, int n, int size, int count, float* const* sum_pointers,
-                 int lane) {
-  float* sums[Lanes];
-  for (int l = 0; l < Lanes; ++l) sums[l] = sum_pointers[l];
-  Glide<Lanes> states[kMaxReflectionJobs];
-  const GlideJob* batched[kMaxReflectionJobs];
-  int m = 0;
-  for (int j = 0; j < n; ++j) {
-    const GlideJob& job = jobs[j];
-    if (count >= 16 && std::fabs(job.rate - 1) * (8 * Chunks) < 1) {
-      start_glide(states[m], job.ring, size, job.p0, job.rate, job.g + lane, job.dg + lane);
-      batched[m++] = &job;
-    } else {
-      glide_tap<Lanes>(job.ring, size, job.p0, job.rate, count, job.g + lane, job.dg + lane, sums);
-    }
-  }
-  if (m == 0) return;
-  const int k = glide_stretches<Lanes, Chunks>(states, m, sums, 0, count);
-  if (k == count) return;
-  float* rest[Lanes];
-  for (int l = 0; l < Lanes; ++l) rest[l] = sums[l] + k;
-  for (int j = 0; j < m; ++j) {
-    const GlideJob& job = *batched[j];
-    float g[Lanes];
-    for (int l = 0; l < Lanes; ++l) g[l] = job.g[lane + l] + job.dg[lane + l] * static_cast<float>(k);
-    glide_tap<Lanes>(job.ring, size, job.p0 + job.rate * k, job.rate, count - k, g, job.dg + lane,
-                     rest);
-  }
-}
-
-// Groups of up to four sums; one sum (the second-order classes') 64 samples a stretch, two 32,
-// three or four 16.
-void glide_avx2(const GlideJob* jobs, int n, int size, int count, float* const* sums, int lanes) {
-  for (int l = 0; l < lanes; l += 4) {
-    switch (std::min(4, lanes - l)) {
-      case 1:
-        glide_batch<1, 8>(jobs, n, size, count, sums + l, l);
-        break;
-      case 2:
-        glide_batch<2, 4>(jobs, n, size, count, sums + l, l);
-        break;
-      case 3:
-        glide_batch<3, 2>(jobs, n, size, count, sums + l, l);
-        break;
-      default:
-        glide_batch<4, 2>(jobs, n, size, count, sums + l, l);
-        break;
-    }
+void glide_avx2(const float* ring, int size, double p0, double rate, int count, const float* g,
+                const float* dg, float* const* sums, int lanes) {
+  switch (lanes) {
+    case 1:
+      return glide<1>(ring, size, p0, rate, count, g, dg, sums);
+    case 2:
+      return glide<2>(ring, size, p0, rate, count, g, dg, sums);
+    case 3:
+      return glide<3>(ring, size, p0, rate, count, g, dg, sums);
+    default:
+      return glide<4>(ring, size, p0, rate, count, g, dg, sums);
   }
 }
 

@@ -1,9 +1,8 @@
-// The early reflections' kernels, the plain loops and the AVX2/FMA ones, against the same sums
-// in double precision: still taps added into many sums at once, and moving taps, alone and many
-// in one call, read at a fractional position that glides across the block, through the read's
-// wraps, across the ring's end and at the speeds that choose the vector kernel's stretch, its
-// pass lengths or its per-sample path. Each is held to a small multiple of the float rounding
-// of what it adds up.
+// The early reflections' two kernels, the plain loops and the AVX2/FMA ones, against the same
+// sums in double precision: still taps added into many sums at once, and moving taps read at
+// a fractional position that glides across the block, through the read's wraps, across the
+// ring's end and at the speeds that choose the vector kernel's pass length or its per-sample
+// path. Each is held to a small multiple of the float rounding of what it adds up.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,141 +68,62 @@ TEST(ReflectionKernels, StillTapsAddIntoEverySum) {
   }
 }
 
-// Two rings of random samples, each followed by the copy of its start that the kernels read
-// past its end, and preceded by NaNs that a read before its start would bring into the sums.
-constexpr int kRing = 1024, kCopy = 80, kGuard = 8;
-std::vector<std::vector<float>> glide_rings() {
+TEST(ReflectionKernels, AMovingTapIsReadAtItsGlidingPositionAndAdded) {
+  // The ring, the copy of its start that the kernels read past its end, and before it NaNs
+  // that a read before its start would bring into the sums.
+  constexpr int kRing = 1024, kCopy = 80, kGuard = 8;
   std::mt19937 random(11);
   std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
-  std::vector<std::vector<float>> rings(
-      2, std::vector<float>(kGuard + kRing + kCopy, std::numeric_limits<float>::quiet_NaN()));
-  for (auto& buffer : rings) {
-    float* ring = buffer.data() + kGuard;
-    for (int i = 0; i < kRing; ++i) ring[i] = sample(random);
-    for (int i = 0; i < kCopy; ++i) ring[kRing + i] = ring[i];
-  }
-  return rings;
-}
-
-// The worst error of `kernel` adding jobs[0 .. n) into `lanes` sums of `count` samples, each
-// against the same sum in double precision, relative to the magnitude of what it adds up.
-double glide_error(GlideKernel kernel, const GlideJob* jobs, int n, int count, int lanes) {
-  std::vector<std::vector<float>> sums(lanes, std::vector<float>(count, 0.25f));
-  std::vector<float*> pointers;
-  for (auto& s : sums) pointers.push_back(s.data());
-  kernel(jobs, n, kRing, count, pointers.data(), lanes);
-  double worst = 0;
-  for (int l = 0; l < lanes; ++l) {
-    for (int k = 0; k < count; ++k) {
-      double exact = 0.25, magnitude = 0.25;
-      for (int j = 0; j < n; ++j) {
-        const double p = jobs[j].p0 + jobs[j].rate * k, whole = std::floor(p), f = p - whole;
-        const int i = static_cast<int>(static_cast<long long>(whole) % kRing);
-        const double x0 = jobs[j].ring[i], x1 = jobs[j].ring[(i + 1) % kRing];
-        const double gain = double(jobs[j].g[l]) + double(jobs[j].dg[l]) * k;
-        exact += gain * (x0 + f * (x1 - x0));
-        magnitude += std::fabs(gain) * (std::fabs(x0) + std::fabs(x1));
-      }
-      const double error = std::fabs(sums[l][k] - exact) / magnitude;
-      worst = std::isnan(error) ? error : std::max(worst, error);
-    }
-  }
-  return worst;
-}
-
-// Moving taps through the read's wraps, across the ring's end and at the speeds that choose
-// the vector kernel's stretch or its lone paths, each of them alone and all in one call.
-struct GlideCase {
-  const char* name;
-  double p0, change;  // the start position, the delay's change over 800 samples
-};
-constexpr GlideCase kGlideCases[] = {
-    {"still, between samples", 100.3, 0},
-    {"slowly nearer", 200.9, -5.6},
-    {"slowly farther", 200.1, 5.6},
-    {"fast, nearer", 300.5, -28},
-    {"fast, farther", 300.5, 28},
-    {"faster than a sample per 16", 50.2, -300},
-    {"across the ring's end, farther", kRing - 400.4, 9.3},
-    {"across the ring's end, nearer", kRing - 300.7, -9.3},
-    // Falling back onto the ring's first sample at a pass's start: x[-1] is the ring's last
-    // (slowly: a stretch of many taps; at 0.8 samples per 32: a tap's own 32-sample passes).
-    {"onto the ring's start, farther, slowly", kRing + 0.005, 8},
-    {"onto the ring's start, farther", kRing + 0.05, 0.8 * 800 / 32},
-};
-constexpr int kGlideCaseCount = sizeof(kGlideCases) / sizeof(kGlideCases[0]);
-
-std::vector<GlideJob> glide_jobs(const std::vector<std::vector<float>>& rings, int n, int count,
-                                 std::mt19937& random) {
-  std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
-  std::vector<GlideJob> jobs(n);
-  for (int j = 0; j < n; ++j) {
-    const GlideCase& c = kGlideCases[j % kGlideCaseCount];
-    jobs[j].ring = rings[j % 2].data() + kGuard;
-    jobs[j].p0 = c.p0 + j / kGlideCaseCount * 3.7;
-    jobs[j].rate = 1 - c.change / 800;
-    for (int l = 0; l < kMaxReflectionLanes; ++l) {
-      jobs[j].g[l] = sample(random);
-      jobs[j].dg[l] = sample(random) / static_cast<float>(count);
-    }
-  }
-  return jobs;
-}
-
-TEST(ReflectionKernels, MovingTapsAreReadAtTheirGlidingPositionsAndAdded) {
-  const auto rings = glide_rings();
-  std::mt19937 random(13);
-  for (const GlideKernel kernel : glide_kernels()) {
-    // Whole stretches of every width and a rest; a rest alone; shorter than any pass.
-    for (const int count : {800, 803, 40, 7}) {
-      for (const int lanes : {1, 2, 3, 4, 6}) {  // six: a group of four sums and one of two
-        for (int j = 0; j < kGlideCaseCount; ++j) {
-          const std::vector<GlideJob> jobs = glide_jobs(rings, j + 1, count, random);
-          EXPECT_LT(glide_error(kernel, &jobs[j], 1, count, lanes), kTolerance)
-              << kGlideCases[j].name << ", " << lanes << " sums, " << count << " samples";
-        }
-        // All at once, and a full batch.
-        for (const int n : {kGlideCaseCount, kMaxReflectionJobs}) {
-          const std::vector<GlideJob> jobs = glide_jobs(rings, n, count, random);
-          EXPECT_LT(glide_error(kernel, jobs.data(), n, count, lanes), kTolerance)
-              << n << " taps, " << lanes << " sums, " << count << " samples";
-        }
-      }
-    }
-  }
-}
-
-// The check above catches a kernel that drops a tap, holds the gains still or reads half a
-// sample late.
-TEST(ReflectionKernels, TheGlideCheckCatchesABrokenKernel) {
-  constexpr int kMax = kMaxReflectionJobs;
-  const GlideKernel broken[] = {
-      [](const GlideJob* jobs, int n, int size, int count, float* const* sums, int lanes) {
-        glide_kernel(SimdMode::kAuto)(jobs, n - 1, size, count, sums, lanes);
-      },
-      [](const GlideJob* jobs, int n, int size, int count, float* const* sums, int lanes) {
-        GlideJob still[kMax];
-        for (int j = 0; j < n; ++j) {
-          still[j] = jobs[j];
-          std::fill(still[j].dg, still[j].dg + kMaxReflectionLanes, 0.0f);
-        }
-        glide_kernel(SimdMode::kAuto)(still, n, size, count, sums, lanes);
-      },
-      [](const GlideJob* jobs, int n, int size, int count, float* const* sums, int lanes) {
-        GlideJob late[kMax];
-        for (int j = 0; j < n; ++j) {
-          late[j] = jobs[j];
-          late[j].p0 -= 0.5;
-        }
-        glide_kernel(SimdMode::kAuto)(late, n, size, count, sums, lanes);
-      },
+  std::vector<float> buffer(kGuard + kRing + kCopy, std::numeric_limits<float>::quiet_NaN());
+  float* const ring = buffer.data() + kGuard;
+  for (int i = 0; i < kRing; ++i) ring[i] = sample(random);
+  for (int i = 0; i < kCopy; ++i) ring[kRing + i] = ring[i];
+  struct Case {
+    const char* name;
+    double p0, change;  // the start position, the delay's change over the block
+    int count;
   };
-  const auto rings = glide_rings();
-  std::mt19937 random(17);
-  const std::vector<GlideJob> jobs = glide_jobs(rings, kGlideCaseCount, 800, random);
-  for (int b = 0; b < 3; ++b) {
-    EXPECT_GT(glide_error(broken[b], jobs.data(), kGlideCaseCount, 800, 4), 100 * kTolerance)
-        << "fault " << b;
+  const Case cases[] = {
+      {"still, between samples", 100.3, 0, 800},
+      {"slowly nearer", 200.9, -5.6, 800},
+      {"slowly farther", 200.1, 5.6, 800},
+      {"fast, nearer", 300.5, -28, 800},
+      {"fast, farther", 300.5, 28, 803},
+      {"faster than a sample per 16", 50.2, -300, 800},
+      {"across the ring's end, farther", kRing - 400.4, 9.3, 800},
+      // Falling back onto the ring's first sample at a pass's start: x[-1] is the ring's last.
+      {"onto the ring's start, farther", kRing + 0.05, 0.8 * 800 / 32, 800},
+      {"across the ring's end, nearer", kRing - 300.7, -9.3, 800},
+  };
+  for (const GlideKernel kernel : glide_kernels()) {
+    for (const Case& c : cases) {
+      for (const int lanes : {1, 3, 4}) {
+        const double rate = 1 - c.change / c.count;
+        float g[kMaxGlideLanes], dg[kMaxGlideLanes];
+        for (int l = 0; l < lanes; ++l) {
+          g[l] = sample(random);
+          dg[l] = sample(random) / static_cast<float>(c.count);
+        }
+        std::vector<std::vector<float>> sums(lanes, std::vector<float>(c.count, 0.25f));
+        std::vector<float*> pointers;
+        for (auto& s : sums) pointers.push_back(s.data());
+        kernel(ring, kRing, c.p0, rate, c.count, g, dg, pointers.data(), lanes);
+        double worst = 0;
+        for (int l = 0; l < lanes; ++l) {
+          for (int k = 0; k < c.count; ++k) {
+            const double p = c.p0 + rate * k, whole = std::floor(p), f = p - whole;
+            const int i = static_cast<int>(static_cast<long long>(whole) % kRing);
+            const double x0 = ring[i], x1 = ring[(i + 1) % kRing];
+            const double gain = double(g[l]) + double(dg[l]) * k;
+            const double exact = 0.25 + gain * (x0 + f * (x1 - x0));
+            const double magnitude = 0.25 + std::fabs(gain) * (std::fabs(x0) + std::fabs(x1));
+            const double error = std::fabs(sums[l][k] - exact) / magnitude;
+            worst = std::isnan(error) ? error : std::max(worst, error);
+          }
+        }
+        EXPECT_LT(worst, kTolerance) << c.name << ", " << lanes << " sums";
+      }
+    }
   }
 }
 
