@@ -72,12 +72,18 @@ ln -s hdf5-serial.pc "$deps_root/usr/lib/aarch64-linux-gnu/pkgconfig/hdf5.pc"
 unpack "$capture_root" "${capture_packages[@]}"
 export VEXA_CAPTURE_DEPS_ROOT=$capture_root
 
+# The programs of the suites the check leaves out (below) are not compiled either.
+left_out_programs='halvo_binaural_accuracy_test;halvo_binaural_cues_test'
+left_out_programs+=';halvo_reference_decoder_cache_test;halvo_reference_hrtf_file_tests'
+left_out_programs+=';halvo_binaural_horizontal_set_test;halvo_reference_hrtf_memory_test'
+
 cmake -S "$top" -B "$cross" -G Ninja --log-level=WARNING \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/aarch64-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=ON -DVEXA_LIBLOG_ROOT="$liblog_root" \
   -DVEXA_ARM64_DEPS_ROOT="$deps_root" \
   -DVEXA_BUILD_TESTS=ON -DVEXA_BUILD_REFERENCE_ENGINE=ON -DVEXA_BUILD_EXAMPLES=OFF \
-  -DVEXA_BUILD_BENCHMARKS=OFF -DVEXA_BUILD_FUZZERS=OFF
+  -DVEXA_BUILD_BENCHMARKS=OFF -DVEXA_BUILD_FUZZERS=OFF \
+  -DVEXA_TEST_PROGRAMS_LEFT_OUT="$left_out_programs"
 
 # The arm64 liblog and engine libraries must be the ones found, not the host's.
 check_found() {
