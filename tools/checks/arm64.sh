@@ -15,12 +15,12 @@ mkdir -p "$debs"
 
 liblog_packages=(android-liblog android-liblog-dev)
 # The engine's libraries with their headers and pkg-config files (sndfile's names those of
-# its codecs), the test suites' KissFFT and netCDF, and what they need at run time (HDF5's
-# and netCDF's reach as far as curl and its TLS), all but what the cross compiler brings
-# (libc6, libgcc-s1, libstdc++6, libgomp1).
+# its codecs), the test suites' GoogleTest (built for arm64 by Debian, so not compiled here),
+# KissFFT and netCDF, and what they need at run time (HDF5's and netCDF's reach as far as curl
+# and its TLS), all but what the cross compiler brings (libc6, libgcc-s1, libstdc++6, libgomp1).
 deps_packages=(
   libsndfile1-dev libflac-dev libogg-dev libvorbis-dev libopus-dev libmpg123-dev
-  libsamplerate0-dev libpulse-dev libmysofa-dev libfftw3-dev libkissfft-dev
+  libsamplerate0-dev libpulse-dev libmysofa-dev libfftw3-dev libkissfft-dev libgtest-dev
   libsndfile1 libflac12 libmp3lame0 libmpg123-0 libogg0 libopus0 libvorbis0a libvorbisenc2
   libsamplerate0 libmysofa1 zlib1g libfftw3-single3 libkissfft-float131
   libpulse0 libasyncns0 libdbus-1-3 libsystemd0 libcap2 libgcrypt20 libgpg-error0 liblz4-1
