@@ -117,8 +117,8 @@ done
 # through the client (110 s) all but the two that run its every stage, the image taps and the
 # late network, on the plain kernels. Everything else of the engine runs, the flush-to-zero
 # tail on AArch64's FPCR.FZ included; `ctest --preset arm64` runs all of it. GTEST_FILTER
-# reaches only the engine's suites, which run whole in one process each; the library's tests
-# pass their own --gtest_filter.
+# reaches the suites that run whole in one process each (the engine's, the library's); the
+# tests discovered one by one pass their own --gtest_filter. The tests it names are the engine's.
 slow_suites='^reference_engine\.(binaural_accuracy|binaural_accuracy_plain_kernels'
 slow_suites+='|halvo_binaural_cues_test|halvo_reference_decoder_cache_test'
 slow_suites+='|halvo_reference_hrtf_file_tests|halvo_binaural_horizontal_set_test'

@@ -3,18 +3,14 @@
 # fuzzer SOUND_FUZZ_SECONDS, 30; the capture reader's CAPTURE_FUZZ_SECONDS, 30) from its committed seed corpus; any crash, sanitizer report,
 # leak or memory limit passed fails the check. New inputs go to a scratch folder, never into the
 # committed corpus. libFuzzer's progress goes to a file in the build folder (printed below on
-# failure, with the reproducers).
+# failure, with the reproducers). The fuzzers are built in the sanitizer check's ASan tree
+# (tools/asan_tree.sh), whose engine, client and capture carry their coverage instrumentation.
 set -euo pipefail
-source "$(dirname "$0")/../env.sh"
-fuzz_build=$top/build-stress-fuzz
+source "$(dirname "$0")/../asan_tree.sh"
+fuzz_build=$asan_build
 seconds=${FUZZ_SECONDS:-60}
 
-# libFuzzer links the static sanitizer runtime into the program, so the shared objects are
-# linked without -Wl,--no-undefined (VEXA_SANITIZED).
-CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEXA_WERROR=ON -DVEXA_SANITIZER=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
-  -DVEXA_BUILD_FUZZERS=ON -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_BENCHMARKS=OFF \
-  -DVEXA_BUILD_EXAMPLES=OFF >/dev/null
+configure_asan_tree
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:handle_segv=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
