@@ -5,11 +5,12 @@
 # changes nothing a test sees) and the fuzzers on, examples and benchmarks off.
 # Every program and shared object links the shared ASan runtime, the fuzzers too (libFuzzer
 # itself stays a static library of each fuzzer); the loader finds it through LD_LIBRARY_PATH,
-# set here.
+# set here. A fuzzer names libstdc++ (libFuzzer's) before the runtime, which must come first,
+# so it runs with the runtime preloaded ($asan_runtime).
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 asan_build=$top/build-stress-asan
-asan_runtime_dir=$(dirname "$(clang -print-file-name=libclang_rt.asan-x86_64.so)")
-export LD_LIBRARY_PATH=$asan_runtime_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+asan_runtime=$(clang -print-file-name=libclang_rt.asan-x86_64.so)
+export LD_LIBRARY_PATH=$(dirname "$asan_runtime")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 
 configure_asan_tree() {
   CC=clang CXX=clang++ cmake -S "$top" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

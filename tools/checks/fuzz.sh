@@ -26,7 +26,7 @@ run_fuzzer() {
   cmake --build "$fuzz_build" -j "$jobs" --target "$target"
   mkdir -p "$work/corpus"
   echo "fuzz: $target for $time s, progress in $log"
-  "$fuzz_build/fuzz/$target" -seed=1 -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
+  LD_PRELOAD=$asan_runtime "$fuzz_build/fuzz/$target" -seed=1 -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "${@:4}" -artifact_prefix="$work/" "$work/corpus" "$corpus" >"$log" 2>&1 ||
     status=$?
   if ((status != 0)); then
