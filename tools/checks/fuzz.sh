@@ -3,14 +3,18 @@
 # fuzzer SOUND_FUZZ_SECONDS, 30; the capture reader's CAPTURE_FUZZ_SECONDS, 30) from its committed seed corpus; any crash, sanitizer report,
 # leak or memory limit passed fails the check. New inputs go to a scratch folder, never into the
 # committed corpus. libFuzzer's progress goes to a file in the build folder (printed below on
-# failure, with the reproducers). The fuzzers are built in the sanitizer check's ASan tree
-# (tools/asan_tree.sh), whose engine, client and capture carry their coverage instrumentation.
+# failure, with the reproducers).
 set -euo pipefail
-source "$(dirname "$0")/../asan_tree.sh"
-fuzz_build=$asan_build
+source "$(dirname "$0")/../env.sh"
+fuzz_build=$top/build-stress-fuzz
 seconds=${FUZZ_SECONDS:-60}
 
-configure_asan_tree
+# libFuzzer links the static sanitizer runtime into the program, so the shared objects are
+# linked without -Wl,--no-undefined (VEXA_SANITIZED).
+CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVEXA_WERROR=ON -DVEXA_SANITIZER=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+  -DVEXA_BUILD_FUZZERS=ON -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_BENCHMARKS=OFF \
+  -DVEXA_BUILD_EXAMPLES=OFF >/dev/null
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:handle_segv=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
@@ -26,7 +30,7 @@ run_fuzzer() {
   cmake --build "$fuzz_build" -j "$jobs" --target "$target"
   mkdir -p "$work/corpus"
   echo "fuzz: $target for $time s, progress in $log"
-  LD_PRELOAD=$asan_runtime "$fuzz_build/fuzz/$target" -seed=1 -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
+  "$fuzz_build/fuzz/$target" -seed=1 -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "${@:4}" -artifact_prefix="$work/" "$work/corpus" "$corpus" >"$log" 2>&1 ||
     status=$?
   if ((status != 0)); then
