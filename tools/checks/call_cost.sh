@@ -24,6 +24,16 @@ for built in "$build/benchmarks/call_cost/callgrind_driver" "$build/capture/libh
   "$build/benchmarks/capture/size_benchmark"; do
   [ -e "$built" ] || { echo "call_cost: no $built: build the host tree first (tools/build.sh)" >&2; exit 1; }
 done
+# The budgets are figures of that build: g++, RelWithDebInfo, no flags or sanitizer added.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+compiler_id=$(cat "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake |
+  sed -n 's/^set(CMAKE_CXX_COMPILER_ID "\(.*\)")$/\1/p' | sort -u)
+if [ "$compiler_id" != GNU ] || [ "$(cached CMAKE_BUILD_TYPE)" != RelWithDebInfo ] ||
+  [ -n "$(cached CMAKE_CXX_FLAGS)" ] || [ -n "$(cached VEXA_SANITIZER)" ]; then
+  echo "call_cost: $build is not the g++ RelWithDebInfo build the budgets are for" \
+    "(compiler $compiler_id, build type '$(cached CMAKE_BUILD_TYPE)')" >&2
+  exit 1
+fi
 
 failed=0
 while read -r family library direct over captured capture_over; do
