@@ -1,5 +1,13 @@
-# A cross build cannot use the host's GoogleTest libraries: build Debian's GoogleTest sources
-# (libgtest-dev ships them) for the target, and let the suites' find_package(GTest) find them.
+# A cross build cannot use the host's GoogleTest libraries. Debian's GoogleTest for the target,
+# when it is in the find root (tools/checks/arm64.sh unpacks arm64 libgtest-dev there), is what
+# the suites' find_package(GTest) then finds: its static libraries are the ones Debian's g++ 12
+# built for arm64. Otherwise build Debian's GoogleTest sources (libgtest-dev ships them) for the
+# target, and let the suites' find_package(GTest) find them.
+find_package(GTest CONFIG QUIET)
+if(TARGET GTest::gtest_main)
+  message(STATUS "GoogleTest for the target: ${GTest_DIR}")
+  return()
+endif()
 set(VEXA_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)

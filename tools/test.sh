@@ -68,7 +68,9 @@ every_test_labelled() {
 run_step setup "$here/setup-host.sh" --tests || { summary; exit 1; }
 source "$here/env.sh"
 run_step build "$here/build.sh" || { summary; exit 1; }
-run_step ctest ctest --test-dir "$build" --output-on-failure -j "$jobs" --no-tests=error
+# One test more than there are cores: the live output tests play in real time and mostly wait
+# on their sound server (they start first, by their COST).
+run_step ctest ctest --test-dir "$build" --output-on-failure -j "$((jobs + 1))" --no-tests=error
 run_step labels every_test_labelled
 if ((!quick)); then
   for check in "$here"/checks/*.sh; do

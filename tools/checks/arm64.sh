@@ -15,12 +15,12 @@ mkdir -p "$debs"
 
 liblog_packages=(android-liblog android-liblog-dev)
 # The engine's libraries with their headers and pkg-config files (sndfile's names those of
-# its codecs), the test suites' KissFFT and netCDF, and what they need at run time (HDF5's
-# and netCDF's reach as far as curl and its TLS), all but what the cross compiler brings
-# (libc6, libgcc-s1, libstdc++6, libgomp1).
+# its codecs), the test suites' GoogleTest (built for arm64 by Debian, so not compiled here),
+# KissFFT and netCDF, and what they need at run time (HDF5's and netCDF's reach as far as curl
+# and its TLS), all but what the cross compiler brings (libc6, libgcc-s1, libstdc++6, libgomp1).
 deps_packages=(
   libsndfile1-dev libflac-dev libogg-dev libvorbis-dev libopus-dev libmpg123-dev
-  libsamplerate0-dev libpulse-dev libmysofa-dev libfftw3-dev libkissfft-dev
+  libsamplerate0-dev libpulse-dev libmysofa-dev libfftw3-dev libkissfft-dev libgtest-dev
   libsndfile1 libflac12 libmp3lame0 libmpg123-0 libogg0 libopus0 libvorbis0a libvorbisenc2
   libsamplerate0 libmysofa1 zlib1g libfftw3-single3 libkissfft-float131
   libpulse0 libasyncns0 libdbus-1-3 libsystemd0 libcap2 libgcrypt20 libgpg-error0 liblz4-1
@@ -72,12 +72,18 @@ ln -s hdf5-serial.pc "$deps_root/usr/lib/aarch64-linux-gnu/pkgconfig/hdf5.pc"
 unpack "$capture_root" "${capture_packages[@]}"
 export VEXA_CAPTURE_DEPS_ROOT=$capture_root
 
+# The programs of the suites the check leaves out (below) are not compiled either.
+left_out_programs='halvo_binaural_accuracy_test;halvo_binaural_cues_test'
+left_out_programs+=';halvo_reference_decoder_cache_test;halvo_reference_hrtf_file_tests'
+left_out_programs+=';halvo_binaural_horizontal_set_test;halvo_reference_hrtf_memory_test'
+
 cmake -S "$top" -B "$cross" -G Ninja --log-level=WARNING \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/aarch64-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=ON -DVEXA_LIBLOG_ROOT="$liblog_root" \
   -DVEXA_ARM64_DEPS_ROOT="$deps_root" \
   -DVEXA_BUILD_TESTS=ON -DVEXA_BUILD_REFERENCE_ENGINE=ON -DVEXA_BUILD_EXAMPLES=OFF \
-  -DVEXA_BUILD_BENCHMARKS=OFF -DVEXA_BUILD_FUZZERS=OFF
+  -DVEXA_BUILD_BENCHMARKS=OFF -DVEXA_BUILD_FUZZERS=OFF \
+  -DVEXA_TEST_PROGRAMS_LEFT_OUT="$left_out_programs"
 
 # The arm64 liblog and engine libraries must be the ones found, not the host's.
 check_found() {
@@ -111,8 +117,8 @@ done
 # through the client (110 s) all but the two that run its every stage, the image taps and the
 # late network, on the plain kernels. Everything else of the engine runs, the flush-to-zero
 # tail on AArch64's FPCR.FZ included; `ctest --preset arm64` runs all of it. GTEST_FILTER
-# reaches only the engine's suites, which run whole in one process each; the library's tests
-# pass their own --gtest_filter.
+# reaches the suites that run whole in one process each (the engine's, the library's); the
+# tests discovered one by one pass their own --gtest_filter. The tests it names are the engine's.
 slow_suites='^reference_engine\.(binaural_accuracy|binaural_accuracy_plain_kernels'
 slow_suites+='|halvo_binaural_cues_test|halvo_reference_decoder_cache_test'
 slow_suites+='|halvo_reference_hrtf_file_tests|halvo_binaural_horizontal_set_test'

@@ -6,10 +6,11 @@
 # at most 60 instructions, a call that names a file included (a name of one 16-byte block and
 # one of two). And the capture's size: a 10-minute session of 64 moving sources at 60 frames a
 # second in at most 20 MB (benchmarks/capture/size_benchmark).
-# Both come from the host build (tools/build.sh), built already: nothing more is compiled here.
+# All of it comes from the host build (tools/build.sh), built already: nothing is compiled here.
+# Its client, null engine and driver are the same machine code as those of a build with the
+# tests off (g++, RelWithDebInfo), so the figures are the shipped build's.
 set -euo pipefail
 source "$(dirname "$0")/../env.sh"
-cost_build=$top/build-stress-cost
 declare -A budget=(
   [update]=17 [play_sound]=18 [set_sound_volume]=23 [set_sound_object_position]=18
   [get_soundfield_rotation]=39 [set_head_rotation]=16 [set_room_properties]=23
@@ -19,13 +20,20 @@ declare -A capture_budget=(
   [get_soundfield_rotation]=60 [set_head_rotation]=60 [set_room_properties]=60
   [preload_soundfile]=60 [create_sound_object]=60)
 
-cmake -S "$top" -B "$cost_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=ON \
-  -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_EXAMPLES=OFF -DVEXA_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$cost_build" -j "$jobs" --target callgrind_driver >/dev/null
-
-for built in "$build/capture/libhalvo_capture.so" "$build/benchmarks/capture/size_benchmark"; do
+for built in "$build/benchmarks/call_cost/callgrind_driver" "$build/capture/libhalvo_capture.so" \
+  "$build/benchmarks/capture/size_benchmark"; do
   [ -e "$built" ] || { echo "call_cost: no $built: build the host tree first (tools/build.sh)" >&2; exit 1; }
 done
+# The budgets are figures of that build: g++, RelWithDebInfo, no flags or sanitizer added.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+compiler_id=$(cat "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake |
+  sed -n 's/^set(CMAKE_CXX_COMPILER_ID "\(.*\)")$/\1/p' | sort -u)
+if [ "$compiler_id" != GNU ] || [ "$(cached CMAKE_BUILD_TYPE)" != RelWithDebInfo ] ||
+  [ -n "$(cached CMAKE_CXX_FLAGS)" ] || [ -n "$(cached VEXA_SANITIZER)" ]; then
+  echo "call_cost: $build is not the g++ RelWithDebInfo build the budgets are for" \
+    "(compiler $compiler_id, build type '$(cached CMAKE_BUILD_TYPE)')" >&2
+  exit 1
+fi
 
 failed=0
 while read -r family library direct over captured capture_over; do
@@ -47,7 +55,7 @@ while read -r family library direct over captured capture_over; do
     failed=1
   fi
 done < <(CAPTURE_LIBRARY=$build/capture/libhalvo_capture.so \
-  "$top/benchmarks/call_cost/callgrind.sh" "$cost_build")
+  "$top/benchmarks/call_cost/callgrind.sh" "$build")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -1,0 +1,22 @@
+# vexa_collect_test_programs(<var> <dir>): every executable under <dir> that links GoogleTest,
+# appended to <var>. The build treats these test programs apart from the shipped libraries and
+# the engine, which they only call (cmake/TestUnityBuild.cmake, cmake/TestOptimization.cmake).
+function(vexa_collect_test_programs var dir)
+  set(programs ${${var}})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if(libraries MATCHES "GTest::")
+      list(APPEND programs ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    vexa_collect_test_programs(programs ${subdir})
+  endforeach()
+  set(${var} ${programs} PARENT_SCOPE)
+endfunction()
