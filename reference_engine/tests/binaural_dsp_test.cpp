@@ -4,6 +4,7 @@
 // fitted to.
 #include <gtest/gtest.h>
 #include <mysofa.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <complex>
@@ -257,7 +258,7 @@ TEST(HrtfResample, MatchesLibmysofasResamplerAndScalesTheDelays) {
 }
 
 TEST_F(HrtfTest, FilesThatAreNoHrtfAreRefusedWithAReason) {
-  const std::string folder = ::testing::TempDir();
+  const std::string folder = ::testing::TempDir() + "halvo_" + std::to_string(getpid()) + "_";
   const auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(folder + name, std::ios::binary) << bytes;
     return folder + name;

@@ -5,6 +5,7 @@
 // measured in hrtf_memory_test.cpp.)
 #include <gtest/gtest.h>
 #include <mysofa.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,10 @@ const SofaFixture& kemar() {
   return set;
 }
 
-std::string fixture_path(const std::string& name) { return ::testing::TempDir() + name; }
+// Named for this process: runs beside each other on one machine share the temporary folder.
+std::string fixture_path(const std::string& name) {
+  return ::testing::TempDir() + "halvo_" + std::to_string(getpid()) + "_" + name;
+}
 
 std::string written(const std::string& name, const SofaFixture& set) {
   const std::string path = fixture_path(name);

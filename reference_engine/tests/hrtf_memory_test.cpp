@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -120,7 +121,8 @@ TEST(HrtfMemory, ACraftedSetCostsASmallMultipleOfItsFile) {
   for (const Case& c : cases) {
     SofaFixture set = base;
     c.change(&set);
-    const std::string path = ::testing::TempDir() + "crafted.sofa";
+    const std::string path =
+        ::testing::TempDir() + "halvo_" + std::to_string(getpid()) + "_crafted.sofa";
     ASSERT_TRUE(halvo_test::write_sofa(path, set));
     std::string error;
     const long bytes = peak_of_design(path, &error);

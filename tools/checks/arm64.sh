@@ -115,18 +115,21 @@ done
 # and the extreme-values scene (8 s); the HRTF file suites (24 s: reading and designing, the
 # same code on every processor; one design per test process); and of the room's measurements
 # through the client (110 s) all but the two that run its every stage, the image taps and the
-# late network, on the plain kernels. Everything else of the engine runs, the flush-to-zero
+# late network, on the plain kernels (on arm64 the plain kernels are the default, so the
+# host's rerun of the room on them is left out too). Everything else of the engine runs, the flush-to-zero
 # tail on AArch64's FPCR.FZ included; `ctest --preset arm64` runs all of it. GTEST_FILTER
 # reaches the suites that run whole in one process each (the engine's, the library's); the
 # tests discovered one by one pass their own --gtest_filter. The tests it names are the engine's.
 slow_suites='^reference_engine\.(binaural_accuracy|binaural_accuracy_plain_kernels'
 slow_suites+='|halvo_binaural_cues_test|halvo_reference_decoder_cache_test'
 slow_suites+='|halvo_reference_hrtf_file_tests|halvo_binaural_horizontal_set_test'
-slow_suites+='|halvo_reference_hrtf_memory_test)$'
-slow_suites+='|^reference_engine\.RoomAcousticsTest\.(LateDecay|TheAdjustments|DirectToReverberant'
-slow_suites+='|TheReverberantLevel|AMovingSource|TheLateField|TheGainScales|ANearSideWall|AWallOrACorner)'
+slow_suites+='|halvo_reference_hrtf_memory_test|room_reflections_plain_kernels)$'
 slow_tests=HrtfResample.MatchesLibmysofasResamplerAndScalesTheDelays
 slow_tests+=:ExtremeValueTest.ExtremeFiniteValuesRenderFiniteAndLeaveTheRoomWorking
+for room_test in LateDecay TheAdjustments DirectToReverberant TheReverberantLevel AMovingSource \
+  TheLateField TheGainScales ANearSideWall AWallOrACorner LongBlocks; do
+  slow_tests+=":RoomAcousticsTest.$room_test*"
+done
 # Bounded: qemu is slow to start, and a hung test must not hold CI.
 GTEST_FILTER="-$slow_tests" ctest --test-dir "$cross" --output-on-failure -j "$jobs" \
   --timeout 120 --no-tests=error -E "$slow_suites"

@@ -3,6 +3,7 @@
 // lacks in one line, and a source above or below the plane keeps the interaural cues the set
 // measured at its lateral angle.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,8 @@ TEST(HorizontalOnlySet, SourcesOffThePlaneKeepTheSetsLateralCues) {
 TEST(HorizontalOnlySet, TheEngineDescribesTheSetsCoverage) {
   halvo_test::SofaFixture ring = halvo_test::kemar_fixture(VEXA_TEST_SOFA_PATH);
   halvo_test::keep_directions(&ring, [](double, double elevation) { return elevation == 0.0; });
-  const std::string ring_path = ::testing::TempDir() + "ring_info.sofa";
+  const std::string ring_path =
+      ::testing::TempDir() + "halvo_" + std::to_string(getpid()) + "_ring_info.sofa";
   ASSERT_TRUE(halvo_test::write_sofa(ring_path, ring));
   HalvoRefHrtfInfo info{};
   char reason[256] = "x";

@@ -18,7 +18,7 @@ Bands head_diffuse_coherence(const std::string& sofa_path, std::string* error) {
     *error = head.error();
     return {};
   }
-  constexpr int kRate = 48000;
+  constexpr int kHrtfRate = 48000;
   constexpr int kDirections = 600;
   int n = 1;
   while (n < 2 * head.filter_length() + 256) n *= 2;  // the responses and their delays
@@ -53,13 +53,13 @@ Bands head_diffuse_coherence(const std::string& sofa_path, std::string* error) {
     double el = 0, er = 0;
     std::vector<double> weight(bins);
     for (size_t k = 0; k < bins; ++k) {
-      const double w = octave_weight(double(kRate) * double(k) / n, kCentres[b]);
+      const double w = octave_weight(double(kHrtfRate) * double(k) / n, kCentres[b]);
       weight[k] = w * w;
       el += weight[k] * left_power[k];
       er += weight[k] * right_power[k];
     }
     double best = 0;
-    for (int lag = -kRate / 1000; lag <= kRate / 1000; ++lag) {
+    for (int lag = -kHrtfRate / 1000; lag <= kHrtfRate / 1000; ++lag) {
       double sum = 0;
       for (size_t k = 0; k < bins; ++k) {
         if (weight[k] == 0) continue;
