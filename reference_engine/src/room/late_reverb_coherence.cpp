@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "binaural/ambisonics.h"
@@ -63,9 +66,7 @@ void decoded(const BandSpectra& s, const BandFilterDesign* order0, const BandFil
   *power = total;
 }
 
-}  // namespace
-
-LateCoherenceCorrection late_coherence_correction(const DecoderFilters& decoder) {
+LateCoherenceCorrection design_correction(const DecoderFilters& decoder) {
   LateCoherenceCorrection out;
   BandSpectra spectra[kBandCount];
   bool corrected[kBandCount];
@@ -75,20 +76,28 @@ LateCoherenceCorrection late_coherence_correction(const DecoderFilters& decoder)
   }
   // First, per band, the two gains (energy, 0 to -20 dB in 0.25 dB steps) that bring the
   // coherence nearest zero, the one that turns the field down least among near-equals, as
-  // if each held across its band.
+  // if each held across its band. The band's sums are linear in each order's gain, so each
+  // order's share is summed once.
+  double steps[81];
+  for (int i = 0; i <= 80; ++i) steps[i] = std::pow(10.0, -0.25 * i / 10);
   for (int b = 0; b < kBandCount; ++b) {
     if (!corrected[b]) continue;
+    double order_cross[kOrders] = {}, order_power[kOrders] = {};
+    for (int p = 0; p < kPoints; ++p) {
+      for (int l = 0; l < kOrders; ++l) {
+        order_cross[l] += spectra[b].hz[p] * spectra[b].cross[p][l];
+        order_power[l] += spectra[b].hz[p] * spectra[b].power[p][l];
+      }
+    }
     double best_score = INFINITY;
     for (int i = 0; i <= 80; ++i) {
       for (int j = 0; j <= 80; ++j) {
         const double db0 = -0.25 * i, db1 = -0.25 * j;
-        const double gain[kOrders] = {std::pow(10.0, db0 / 10), std::pow(10.0, db1 / 10), 1, 1};
+        const double gain[kOrders] = {steps[i], steps[j], 1, 1};
         double cross = 0, power = 0;
-        for (int p = 0; p < kPoints; ++p) {
-          for (int l = 0; l < kOrders; ++l) {
-            cross += spectra[b].hz[p] * gain[l] * spectra[b].cross[p][l];
-            power += spectra[b].hz[p] * gain[l] * spectra[b].power[p][l];
-          }
+        for (int l = 0; l < kOrders; ++l) {
+          cross += gain[l] * order_cross[l];
+          power += gain[l] * order_power[l];
         }
         const double c = power > 0 ? cross / power : 0.0;
         const double score = c * c + 1e-6 * (db0 * db0 + db1 * db1);
@@ -129,6 +138,44 @@ LateCoherenceCorrection late_coherence_correction(const DecoderFilters& decoder)
     out.makeup_db.v[b] = after > 0 ? 10.0 * std::log10(before / after) : 0.0;
   }
   return out;
+}
+
+}  // namespace
+
+// The design depends on the decoder's filters alone, and costs some 40 ms: the last few are
+// kept for the process, found by the filters' content (a decoder freed and designed again,
+// or another at the same address, is never mistaken for one kept).
+LateCoherenceCorrection late_coherence_correction(const DecoderFilters& decoder) {
+  struct Kept {
+    uint64_t hash = 0;
+    int length = -1;
+    bool symmetric = false;
+    LateCoherenceCorrection correction;
+  };
+  static std::mutex mutex;
+  static Kept kept[4];
+  static int next = 0;
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a over both ears' taps
+  for (const std::vector<float>* ear : {&decoder.left, &decoder.right}) {
+    for (const float tap : *ear) {
+      uint32_t bits;
+      std::memcpy(&bits, &tap, sizeof bits);
+      hash = (hash ^ bits) * 1099511628211ull;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const Kept& k : kept) {
+      if (k.length == decoder.length && k.symmetric == decoder.symmetric && k.hash == hash) {
+        return k.correction;
+      }
+    }
+  }
+  const LateCoherenceCorrection correction = design_correction(decoder);
+  std::lock_guard<std::mutex> lock(mutex);
+  kept[next] = Kept{hash, decoder.length, decoder.symmetric, correction};
+  next = (next + 1) % 4;
+  return correction;
 }
 
 }  // namespace halvo_ref
