@@ -78,6 +78,42 @@ double biquad_db(const Biquad& q, double hz) {
   return 20.0 * std::log10(std::abs(num) / std::abs(den));
 }
 
+// e^(-jw) and e^(-2jw) at each band's centre, for the fit's many evaluations there.
+struct CentreTurns {
+  double c1[kBandCount], s1[kBandCount], c2[kBandCount], s2[kBandCount];
+};
+const CentreTurns& centre_turns() {
+  static const CentreTurns turns = [] {
+    CentreTurns t;
+    for (int b = 0; b < kBandCount; ++b) {
+      const double w = 2.0 * M_PI * kBandCentres[b] / HALVO_REF_SAMPLE_RATE;
+      t.c1[b] = std::cos(w);
+      t.s1[b] = std::sin(w);
+      t.c2[b] = std::cos(2 * w);
+      t.s2[b] = std::sin(2 * w);
+    }
+    return t;
+  }();
+  return turns;
+}
+
+// |H|^2 of a biquad at band b's centre.
+double biquad_power_at(const Biquad& q, const CentreTurns& t, int b) {
+  const double num_re = double(q.b0) + double(q.b1) * t.c1[b] + double(q.b2) * t.c2[b];
+  const double num_im = double(q.b1) * t.s1[b] + double(q.b2) * t.s2[b];
+  const double den_re = 1.0 + double(q.a1) * t.c1[b] + double(q.a2) * t.c2[b];
+  const double den_im = double(q.a1) * t.s1[b] + double(q.a2) * t.s2[b];
+  return (num_re * num_re + num_im * num_im) / (den_re * den_re + den_im * den_im);
+}
+
+// The response in dB at band b's centre of sections [0, count).
+double sections_db_at(const Biquad* sections, int count, int b) {
+  const CentreTurns& t = centre_turns();
+  double power = 1;
+  for (int s = 0; s < count; ++s) power *= biquad_power_at(sections[s], t, b);
+  return 10.0 * std::log10(power);
+}
+
 // Solves a (n x n, row-major) x = y in place by Gaussian elimination with partial pivoting.
 void solve(double a[kSteps][kSteps], double y[kSteps]) {
   for (int col = 0; col < kSteps; ++col) {
@@ -121,10 +157,10 @@ namespace {
 
 BandFilterDesign fit_band_filter(const BandValues& wanted, const int orders[kSteps], bool rbj) {
   // Where each edge's sections start; an edge of order 0 has none (its step stays 0).
-  int start[kSteps];
-  for (int k = 0, at = 0; k < kSteps; ++k) {
-    start[k] = at;
-    at += orders[k] / 2;
+  int start[kSteps], used = 0;
+  for (int k = 0; k < kSteps; ++k) {
+    start[k] = used;
+    used += orders[k] / 2;
   }
   double target[kBandCount];
   for (int b = 0; b < kBandCount; ++b) {
@@ -137,10 +173,8 @@ BandFilterDesign fit_band_filter(const BandValues& wanted, const int orders[kSte
     for (int k = 0; k < kSteps; ++k) {
       if (orders[k] > 0) high_shelf(orders[k], rbj, kBandEdges[k], steps[k], shelves + start[k]);
     }
-    double at[kBandCount] = {};
-    for (int b = 0; b < kBandCount; ++b) {
-      for (const Biquad& q : shelves) at[b] += biquad_db(q, kBandCentres[b]);
-    }
+    double at[kBandCount];
+    for (int b = 0; b < kBandCount; ++b) at[b] = sections_db_at(shelves, used, b);
     for (int b = 1; b < kBandCount; ++b) out[b - 1] = at[b] - at[0];
   };
   // The worst error of a set of steps, and the errors themselves.
@@ -200,8 +234,7 @@ BandFilterDesign fit_band_filter(const BandValues& wanted, const int orders[kSte
     if (orders[k] > 0)
       high_shelf(orders[k], rbj, kBandEdges[k], steps[k], design.shelves + start[k]);
   }
-  double shelves_at_0 = 0;
-  for (const Biquad& q : design.shelves) shelves_at_0 += biquad_db(q, kBandCentres[0]);
+  const double shelves_at_0 = sections_db_at(design.shelves, used, 0);
   // The gain puts band 0 on its target; it is also the response at 0 Hz (the high shelves
   // leave that), which for a decay filter in a loop must stay a loss: never above half of
   // band 0's.
