@@ -210,7 +210,7 @@ void EarlyReflections::add_late(const float* history, int base, float from, floa
   }
 }
 
-void EarlyReflections::finish_block(float gain, float* bus, int stride, float* left, float* right) {
+void EarlyReflections::finish_block(float gain, const RoomOutput& output) {
   for (LaneSet& set : sets_) flush(set);
   // Nothing fed and nothing ringing in the filters: the block adds nothing.
   if (!fed_ && settled_) return;
@@ -222,10 +222,7 @@ void EarlyReflections::finish_block(float gain, float* bus, int stride, float* l
   out.block = block_;
   out.count = count_;
   out.gain = gain;
-  out.bus = bus;
-  out.stride = stride;
-  out.left = left;
-  out.right = right;
+  out.output = output;
   filter_kernel_(filters_, out);
   settled_ = true;
   for (int ch = 0; ch < 4; ++ch) {

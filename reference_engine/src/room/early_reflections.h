@@ -23,6 +23,7 @@
 #include "binaural/cpu_features.h"
 #include "room/band_filter.h"
 #include "room/reflection_kernels.h"
+#include "room/room_output.h"
 #include "room/room_send.h"
 
 namespace halvo_ref {
@@ -40,10 +41,7 @@ struct ReflectionOutput {
   const float* high = nullptr;  // high_channels x block, planar
   int high_channels = 0, channels = 0, block = 0, count = 0;
   float gain = 1;
-  float* bus = nullptr;  // null: left and right instead
-  int stride = 0;
-  float* left = nullptr;
-  float* right = nullptr;
+  RoomOutput output;
 };
 using ReflectionFilterKernel = void (*)(ReflectionFilters& filters, const ReflectionOutput& out);
 void reflection_filters_plain(ReflectionFilters& filters, const ReflectionOutput& out);
@@ -74,7 +72,7 @@ class EarlyReflections {
   void add_late(const float* history, int base, float from, float to);
   // Filters the class sums and adds them, times `gain`: binaural into the bus's channels (a
   // planar bus), stereo into left and right. The late reverb's input is complete after it.
-  void finish_block(float gain, float* bus, int stride, float* left, float* right);
+  void finish_block(float gain, const RoomOutput& output);
   const float* late_input() const { return late_.data(); }
 
  private:

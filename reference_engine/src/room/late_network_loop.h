@@ -238,15 +238,15 @@ inline void run_stretch(LateNetwork& n, const float* __restrict input, int count
 inline void emit_stretch(LateNetwork& n, const LateBlock& block, int offset, int count) {
   constexpr int kLines = LateNetwork::kLines;
   float* __restrict frames = n.frames.data();
-  if (block.bus != nullptr) {
+  if (block.output.bus != nullptr) {
     int done = 0;
 #ifdef HALVO_REF_LATE_AVX2
     // Eight frames at a time, each half of them transposed to eight channels' samples. The
     // vector stores may alias anything, so what the loop reads of `block` is copied first.
     float weight[kLines];
     for (int c = 0; c < kLines; ++c) weight[c] = block.weight[c];
-    float* const bus = block.bus + offset;
-    const ptrdiff_t stride = block.stride;
+    float* const bus = block.output.bus + offset;
+    const ptrdiff_t stride = block.output.stride;
     for (; done + 8 <= count; done += 8) {
       for (int half = 0; half < 2; ++half) {
         __m256 r[8];
@@ -262,13 +262,13 @@ inline void emit_stretch(LateNetwork& n, const LateBlock& block, int offset, int
     }
 #endif
     for (int c = 0; c < kLines; ++c) {
-      float* __restrict channel = block.bus + c * block.stride + offset;
+      float* __restrict channel = block.output.bus + c * block.output.stride + offset;
       const float w = block.weight[c];
       for (int k = done; k < count; ++k) channel[k] += w * frames[k * kLines + c];
     }
   } else {
-    float* __restrict left = block.left + offset;
-    float* __restrict right = block.right + offset;
+    float* __restrict left = block.output.left + offset;
+    float* __restrict right = block.output.right + offset;
     for (int k = 0; k < count; ++k) {
       const float* __restrict frame = frames + k * kLines;
       float l = 0, r = 0;

@@ -160,8 +160,7 @@ void LateReverb::clear() {
   quiet_samples_ = 0;
 }
 
-void LateReverb::process(const float* input, int count, float gain, float* bus, int stride,
-                         float* left, float* right) {
+void LateReverb::process(const float* input, int count, float gain, const RoomOutput& output) {
   float weight[kLines];
   for (int i = 0; i < kLines; ++i) {
     // The lines' outputs are kept at a quarter (the Hadamard matrix's scale, late_network_loop.h).
@@ -193,10 +192,7 @@ void LateReverb::process(const float* input, int count, float gain, float* bus, 
   run.weight = weight;
   run.to_left = to_left;
   run.to_right = to_right;
-  run.bus = bus;
-  run.stride = stride;
-  run.left = left;
-  run.right = right;
+  run.output = output;
   kernel_(network_, run);
 }
 

@@ -25,6 +25,7 @@
 #include "binaural/decoder_design.h"
 #include "room/band_filter.h"
 #include "room/room_model.h"
+#include "room/room_output.h"
 
 namespace halvo_ref {
 
@@ -70,10 +71,7 @@ struct LateBlock {
   const float* weight = nullptr;  // per line, into the bus
   const float* to_left = nullptr;
   const float* to_right = nullptr;
-  float* bus = nullptr;  // null: left and right instead
-  int stride = 0;
-  float* left = nullptr;
-  float* right = nullptr;
+  RoomOutput output;
 };
 
 using LateKernel = void (*)(LateNetwork& network, const LateBlock& block);
@@ -99,10 +97,9 @@ class LateReverb {
   bool silent() const { return silent_; }
 
   // Runs `count` samples of `input` (the sum of the sources' feeds) through the network and
-  // adds the output: into a planar 16-channel ambisonic bus (stride floats apart) or, with
-  // bus null, into left and right.
-  void process(const float* input, int count, float gain, float* bus, int stride, float* left,
-               float* right);
+  // adds the output: into a planar 16-channel ambisonic bus or, with its bus null, into left
+  // and right.
+  void process(const float* input, int count, float gain, const RoomOutput& output);
 
  private:
   LateNetwork network_;

@@ -20,7 +20,7 @@ inline void run_reflection_filters(ReflectionFilters& filters, const ReflectionO
     for (int lane = 0; lane < kLanes; ++lane) frame[lane] = out.sums[lane * out.block + k];
     tick_filters(filters, frame);
     float total[4] = {};
-    if (out.bus != nullptr) {  // W Y Z X of the three first-order classes, then four W
+    if (out.output.bus != nullptr) {  // W Y Z X of the three first-order classes, then four W
       for (int c = 0; c < 3; ++c) {
         for (int ch = 0; ch < 4; ++ch) total[ch] += frame[4 * c + ch];
       }
@@ -37,17 +37,18 @@ inline void run_reflection_filters(ReflectionFilters& filters, const ReflectionO
       filters.dc_out[ch] = std::fabs(y) < 1e-30f ? 0.0f : y;
       total[ch] = filters.dc_out[ch];
     }
-    if (out.bus != nullptr) {
-      for (int ch = 0; ch < 4; ++ch) out.bus[ch * out.stride + k] += out.gain * total[ch];
+    if (out.output.bus != nullptr) {
+      for (int ch = 0; ch < 4; ++ch)
+        out.output.bus[ch * out.output.stride + k] += out.gain * total[ch];
     } else {
-      out.left[k] += out.gain * total[0];
-      out.right[k] += out.gain * total[1];
+      out.output.left[k] += out.gain * total[0];
+      out.output.right[k] += out.gain * total[1];
     }
   }
   filters.settle(1e-30f);  // as in the late reverb
   // The first-order images' higher orders, unfiltered (their class's gain is in their taps).
   for (int c = 0; c < out.high_channels; ++c) {
-    float* __restrict bus = out.bus + (4 + c) * out.stride;
+    float* __restrict bus = out.output.bus + (4 + c) * out.output.stride;
     const float* __restrict high = out.high + c * out.block;
     for (int k = 0; k < out.count; ++k) bus[k] += out.gain * high[k];
   }

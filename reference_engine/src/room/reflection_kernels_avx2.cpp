@@ -316,7 +316,7 @@ void reflection_filters_avx2(ReflectionFilters& filters, const ReflectionOutput&
     for (int k = 0; k < n; ++k) {
       const __m256 a = _mm256_load_ps(&frames[k][0]), b = _mm256_load_ps(&frames[k][8]);
       __m128 total;
-      if (out.bus != nullptr) {  // W Y Z X of three classes, then four W
+      if (out.output.bus != nullptr) {  // W Y Z X of three classes, then four W
         const __m128 b_high = _mm256_extractf128_ps(b, 1);
         __m128 w = _mm_add_ps(b_high, _mm_movehl_ps(b_high, b_high));
         w = _mm_add_ss(w, _mm_shuffle_ps(w, w, 1));
@@ -335,8 +335,9 @@ void reflection_filters_avx2(ReflectionFilters& filters, const ReflectionOutput&
     }
     const __m256 gain = _mm256_set1_ps(out.gain);
     for (int ch = 0; ch < out.channels; ++ch) {
-      float* to = out.bus != nullptr ? out.bus + ch * out.stride + start
-                                     : (ch == 0 ? out.left : out.right) + start;
+      float* to = out.output.bus != nullptr
+                      ? out.output.bus + ch * out.output.stride + start
+                      : (ch == 0 ? out.output.left : out.output.right) + start;
       int k = 0;
       for (; k + 8 <= n; k += 8) {
         const __m256 t = _mm256_setr_ps(totals[k][ch], totals[k + 1][ch], totals[k + 2][ch],
@@ -353,7 +354,7 @@ void reflection_filters_avx2(ReflectionFilters& filters, const ReflectionOutput&
   // The first-order images' higher orders, unfiltered (their class's gain is in their taps).
   const __m256 gain = _mm256_set1_ps(out.gain);
   for (int c = 0; c < out.high_channels; ++c) {
-    float* bus = out.bus + (4 + c) * out.stride;
+    float* bus = out.output.bus + (4 + c) * out.output.stride;
     const float* high = out.high + c * out.block;
     int k = 0;
     for (; k + 8 <= out.count; k += 8) {

@@ -202,10 +202,10 @@ void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const 
   send.room_generation = generation_;
 }
 
-void RoomRenderer::finish_block(float* bus, int stride, float* left, float* right) {
-  early_.finish_block(model_.gain, bus, stride, left, right);
+void RoomRenderer::finish_block(const RoomOutput& output) {
+  early_.finish_block(model_.gain, output);
   if (!late_.silent()) {
-    late_.process(early_.late_input(), block_, model_.gain, bus, stride, left, right);
+    late_.process(early_.late_input(), block_, model_.gain, output);
   }
   base_ = (base_ + block_) & (ring_ - 1);
 }

@@ -50,7 +50,7 @@ class RoomRenderer {
   void render(RoomSend& send, bool fed, const Vec3& position, const Rolloff& rolloff,
               const Vec3& listener, const Quat& head_rotation);
   // Adds the room to a planar ambisonic bus (binaural) or to left and right (stereo).
-  void finish_block(float* bus, int stride, float* left, float* right);
+  void finish_block(const RoomOutput& output);
 
  private:
   // Zeroes what the feed left unwritten in the object's block and copies the ring's start

@@ -44,9 +44,9 @@ void ReferenceWorldClient::render_room() {
   }
   float* bus = stage_->room_bus();
   if (bus != nullptr) {
-    room_renderer_->finish_block(bus, config_.frames_per_update, nullptr, nullptr);
+    room_renderer_->finish_block(RoomOutput{bus, config_.frames_per_update, nullptr, nullptr});
   } else {
-    room_renderer_->finish_block(nullptr, 0, mix_left_.data(), mix_right_.data());
+    room_renderer_->finish_block(RoomOutput{nullptr, 0, mix_left_.data(), mix_right_.data()});
   }
 }
 

@@ -41,7 +41,8 @@ Output run(halvo_ref::SimdMode simd, bool binaural) {
     std::fill(bus.begin(), bus.end(), 0.0f);
     float* left = out.left.data() + b * kBlock;
     float* right = out.right.data() + b * kBlock;
-    late.process(input.data(), kBlock, 1.0f, binaural ? bus.data() : nullptr, kBlock, left, right);
+    late.process(input.data(), kBlock, 1.0f,
+                 halvo_ref::RoomOutput{binaural ? bus.data() : nullptr, kBlock, left, right});
     for (int c = 0; c < kChannels; ++c) {
       std::copy(bus.begin() + c * kBlock, bus.begin() + (c + 1) * kBlock,
                 out.bus.begin() + (c * kBlocks + b) * kBlock);

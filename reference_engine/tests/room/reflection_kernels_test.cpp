@@ -190,11 +190,11 @@ TEST(ReflectionKernels, TheVectorFilterPassMatchesThePlainOne) {
         out.count = kBlock;
         out.gain = 1.7f;
         if (binaural) {
-          out.bus = to.data();
-          out.stride = kStride;
+          out.output.bus = to.data();
+          out.output.stride = kStride;
         } else {
-          out.left = to.data();
-          out.right = to.data() + kStride;
+          out.output.left = to.data();
+          out.output.right = to.data() + kStride;
         }
         return out;
       };
