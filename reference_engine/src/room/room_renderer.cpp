@@ -14,7 +14,6 @@ namespace {
 // A room's reflected energy above this (+20 dB on the direct sound at 1 m) is taken as this:
 // a room of vanishing volume would otherwise overflow.
 constexpr double kMaxLateGain = 10.0;
-constexpr double kMaxTapDelay = kMaxTapDelaySamples;
 
 double reference_distance(const Rolloff& rolloff, double distance) {
   if (rolloff.model == HALVO_REF_ROLLOFF_LOGARITHMIC) {
@@ -142,8 +141,8 @@ void RoomRenderer::render(RoomSend& send, bool fed, const Vec3& position, const 
       const double delay = (image.path - direct) / kSpeedOfSound * HALVO_REF_SAMPLE_RATE;
       ReflectionTap& tap = taps[t];
       // An image beyond the history (or not a number away) is left to the late reverb.
-      if (!(delay < kMaxTapDelay)) {
-        tap.delay = static_cast<float>(kMaxTapDelay);
+      if (!(delay < kMaxTapDelaySamples)) {
+        tap.delay = static_cast<float>(kMaxTapDelaySamples);
         continue;
       }
       // To the nearest sample: a still tap then reads its history without interpolation
