@@ -102,12 +102,14 @@ bool start_sources(vexa_audio_context_* context, const OrbitScript& script,
          calls.ok("play channel", vexa_audio_play_sound(context, sources->channel, 0));
 }
 
-// A medium room with heavy curtains on its walls, switched on only for the second half of the
-// orbit. (With bare plaster walls its 125 Hz band would decay in 2.9 s, and at the orbit's 2 m
-// its reverberant field would drown the side the object is on.)
+// A large room with heavy curtains on its walls, switched on only for the second half of the
+// orbit. (With bare plaster walls its 125 Hz band would decay in seconds, and at the orbit's
+// 2 m its reverberant field would drown the side the object is on; in a 6 x 3 x 8 m room of
+// the same materials the object's side, behind to left, is heard only about 3 dB louder in
+// stereo, the least the check asks.)
 bool describe_room(vexa_audio_context_* context, Calls& calls) {
   return calls.ok("room properties",
-                  vexa_audio_set_room_properties(context, 6.0f, 3.0f, 8.0f,
+                  vexa_audio_set_room_properties(context, 10.0f, 3.0f, 12.0f,
                                                  HALVO_REF_MATERIAL_CURTAIN_HEAVY,
                                                  HALVO_REF_MATERIAL_ACOUSTIC_CEILING_TILES,
                                                  HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE)) &&

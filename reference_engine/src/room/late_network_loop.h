@@ -171,6 +171,25 @@ inline void write_lines(const Lines& x, float fed, float* written) {
 }
 #endif
 
+// One sample through the input's diffuser at ring position `at`: per allpass v = x + g v(n - D),
+// y = v(n - D) - g v. The gains and delays are the caller's copy (they stay in registers while
+// the rings are written).
+struct DiffuserTaps {
+  float gain[LateNetwork::kDiffusers];
+  int delay[LateNetwork::kDiffusers];
+};
+
+inline float diffuse(float* __restrict rings, int at, const DiffuserTaps& taps, float x) {
+  constexpr int kMask = LateNetwork::kDiffuserRing - 1;
+  for (int d = 0; d < LateNetwork::kDiffusers; ++d, rings += LateNetwork::kDiffuserRing) {
+    const float delayed = rings[(at - taps.delay[d]) & kMask];
+    const float v = x + taps.gain[d] * delayed;
+    rings[at] = std::fabs(v) < kSilent ? 0.0f : v;
+    x = delayed - taps.gain[d] * v;
+  }
+  return x;
+}
+
 // `count` samples of the network into n.frames.
 inline void run_stretch(LateNetwork& n, const float* __restrict input, int count) {
   constexpr int kLines = LateNetwork::kLines;
@@ -181,6 +200,13 @@ inline void run_stretch(LateNetwork& n, const float* __restrict input, int count
   int write = n.write, onset_index = n.onset_index;
   const int onset_samples = n.onset_samples;
   float dc_in = n.dc_in, dc_out = n.dc_out;
+  float* __restrict diffuser = n.diffuser.data();
+  int diffuser_index = n.diffuser_index;
+  DiffuserTaps taps;
+  for (int d = 0; d < LateNetwork::kDiffusers; ++d) {
+    taps.gain[d] = n.diffuser_gain[d];
+    taps.delay[d] = n.diffuser_delay[d];
+  }
 #ifdef HALVO_REF_LATE_AVX2
   ReadAt at = read_at(n);
 #endif
@@ -191,6 +217,8 @@ inline void run_stretch(LateNetwork& n, const float* __restrict input, int count
     float in = raw - dc_in + kDcPole * dc_out;
     dc_in = raw;
     dc_out = std::fabs(in) < kSilent ? 0.0f : in;
+    in = diffuse(diffuser, diffuser_index, taps, in);
+    diffuser_index = (diffuser_index + 1) & (LateNetwork::kDiffuserRing - 1);
 
     // The lines' outputs (which this sample's input does not reach yet), then the input's and
     // the lowest orders' shaping on them together.
@@ -230,6 +258,7 @@ inline void run_stretch(LateNetwork& n, const float* __restrict input, int count
   }
   n.write = write;
   n.onset_index = onset_index;
+  n.diffuser_index = diffuser_index;
   n.dc_in = dc_in;
   n.dc_out = dc_out;
 }

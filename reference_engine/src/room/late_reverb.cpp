@@ -16,6 +16,12 @@ constexpr int kMinLineSamples = 31;
 constexpr double kSpread[LateReverb::kLines] = {0.55, 0.60, 0.66, 0.71, 0.77, 0.83, 0.89, 0.95,
                                                 1.01, 1.07, 1.13, 1.19, 1.25, 1.31, 1.38, 1.45};
 
+// The diffuser's delays relative to the mean free path (each raised to a prime number of
+// samples), and the largest gain: at 0.6 an allpass spreads an impulse over a few of its
+// delays without a ringing tone of its own.
+constexpr double kDiffuserSpread[LateNetwork::kDiffusers] = {0.013, 0.029, 0.061, 0.127};
+constexpr double kMaxDiffuserGain = 0.6;
+
 bool prime(int n) {
   if (n < 2) return false;
   for (int d = 2; d * d <= n; ++d) {
@@ -84,6 +90,9 @@ bool LateNetwork::rung_out() const {
   for (const float x : lines) {
     if (x != 0) return false;
   }
+  for (const float x : diffuser) {
+    if (x != 0) return false;
+  }
   return true;
 }
 
@@ -102,6 +111,8 @@ LateReverb::LateReverb(const DecoderFilters* decoder, SimdMode simd)
   network_.lines.assign(static_cast<size_t>(kLines) * LateNetwork::kLineRing, 0.0f);
   network_.frames.assign(static_cast<size_t>(kLines) * LateNetwork::kStretch, 0.0f);
   network_.onset.assign(kMaxOnsetSamples, 0.0f);
+  network_.diffuser.assign(
+      static_cast<size_t>(LateNetwork::kDiffusers) * LateNetwork::kDiffuserRing, 0.0f);
   if (decoder != nullptr) {
     const LateCoherenceCorrection correction = late_coherence_correction(*decoder);
     makeup_db_ = correction.makeup_db;
@@ -134,6 +145,21 @@ void LateReverb::configure(const RoomModel& room) {
     // With the Hadamard matrix's 1/4 (late_network_loop.h).
     network_.decay.set(i, normalised(design_band_filter(db, orders), 0.25f));
   }
+  // The diffuser's tail falls at least twice as fast as the room's fastest band decays, so
+  // that no decay down to the shortest is outlasted by it.
+  double shortest = room.decay_seconds.v[0];
+  for (int b = 1; b < kBandCount; ++b) shortest = std::min(shortest, room.decay_seconds.v[b]);
+  int previous_delay = 0;
+  for (int d = 0; d < LateNetwork::kDiffusers; ++d) {
+    const double wanted =
+        std::clamp(path_samples * kDiffuserSpread[d], 1.0, double{LateNetwork::kDiffuserRing - 64});
+    int delay = std::max(static_cast<int>(wanted), previous_delay + 1);
+    while (!prime(delay)) ++delay;
+    network_.diffuser_delay[d] = delay;
+    previous_delay = delay;
+    network_.diffuser_gain[d] = static_cast<float>(std::min(
+        kMaxDiffuserGain, std::pow(10.0, -6.0 * delay / HALVO_REF_SAMPLE_RATE / shortest)));
+  }
   silent_ = true;
   const double mid = (room.late_share.v[2] + room.late_share.v[3]) / 2;
   BandValues share_db;
@@ -154,6 +180,7 @@ void LateReverb::configure(const RoomModel& room) {
 void LateReverb::clear() {
   std::fill(network_.lines.begin(), network_.lines.end(), 0.0f);
   std::fill(network_.onset.begin(), network_.onset.end(), 0.0f);
+  std::fill(network_.diffuser.begin(), network_.diffuser.end(), 0.0f);
   network_.decay.clear();
   network_.shaping.clear();
   network_.dc_in = network_.dc_out = 0;

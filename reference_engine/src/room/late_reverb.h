@@ -6,8 +6,9 @@
 // a gain and a Butterworth high shelf at every band edge, of order 2, or 4 to 8 at the edges
 // whose neighbouring bands' decays differ most (a slower band's tail then stays out of its
 // neighbour). Nothing else in the loop has a memory of its own, so any decay down to the
-// shortest bound is what is heard. The input passes a band filter of the energy share the
-// late part carries in each band, relative to its share at mid frequencies.
+// shortest bound is what is heard. The input passes a diffuser (allpasses, below) and a band
+// filter of the energy share the late part carries in each band, relative to its share at mid
+// frequencies.
 //
 // Energy: an impulse of energy N (one into each line) leaves the network with about
 // N T fs / (13.82 d_mean) in all, 1/N of it through each line (delays in samples). The output
@@ -58,6 +59,17 @@ struct LateNetwork {
   BandFilterLanes<kShapingLanes, kShapingSections> shaping;
   std::vector<float> onset;  // the onset delay, a ring of kMaxOnsetSamples
   int onset_samples = 0, onset_index = 0;
+  // The input's diffuser: Schroeder allpasses in series, of delays a fraction of the mean free
+  // path (late_reverb.cpp), each a ring of kDiffuserRing. An impulse leaves it a dense burst,
+  // so that the network's first passes are already dense where long lines alone would return
+  // a few echoes (a hall's lines are tens of milliseconds long). Flat in magnitude, it changes
+  // no band's level; its gains keep its own tail shorter than the room's shortest decay.
+  static constexpr int kDiffusers = 4;
+  static constexpr int kDiffuserRing = 2048;  // a power of two
+  std::vector<float> diffuser;                // kDiffusers rings
+  int diffuser_delay[kDiffusers] = {};
+  float diffuser_gain[kDiffusers] = {};
+  int diffuser_index = 0;
   // A first-order high-pass at 20 Hz before the network: at 0 Hz every line's delay is in
   // phase at once, and the network's modes there would stand far above its others.
   float dc_in = 0, dc_out = 0;

@@ -4,6 +4,7 @@
 // model of the same box, all computed here from the README's material table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -383,6 +384,33 @@ TEST_F(RoomAcousticsTest, TheReverberantLevelIgnoresTheSourcesDirectionAndTheHea
                 pose.azimuth_deg, 2 * std::acos(pose.head[3]) * 180 / M_PI, level);
   }
   EXPECT_LE(highest - lowest, 0.5);
+}
+
+// By the mixing time, the time after which a room's response is heard as a diffuse field
+// (the 95 % point of Lindau, Kosanke and Weinzierl's listening tests, 2012: 0.0117 V + 50.1 ms,
+// V in m^3), the echo density is a diffuse field's. A network of a few long delay lines
+// returns a handful of echoes a pass: a 30 m hall's first passes would be heard as a pattern.
+TEST_F(RoomAcousticsTest, TheLateFieldIsDenseByTheMixingTime) {
+  for (const Room& room : {kSmallHard, kMixed, kHall, kAbsorbent, kCorridor}) {
+    const RoomPhysics p = physics(room, materials_);
+    const double mixing = 0.0117 * p.volume / 1000 + 0.0501;
+    Take t = in(room);
+    t.source = Point{0.3, 0.1, -1.3};
+    t.listener = Point{-0.2, -0.1, 0.6};
+    t.seconds = mixing + 0.12;
+    const Mix added = reflected(t);
+    // The median over the 0.1 s after it, 1 ms apart: a corridor's flutter between its end
+    // walls is a true echo of the box, which the late field need not hide.
+    std::vector<double> densities;
+    for (int ms = 0; ms < 100; ++ms) {
+      densities.push_back(echo_density(added.left, mixing + ms / 1e3, kRate));
+    }
+    std::nth_element(densities.begin(), densities.begin() + 50, densities.end());
+    const double density = densities[50];
+    std::printf("%-14s mixing time %.0f ms: echo density %.2f (median over the 0.1 s after it)\n",
+                room.name, 1e3 * mixing, density);
+    EXPECT_GE(density, 0.9) << room.name;
+  }
 }
 
 TEST_F(RoomAcousticsTest, TheLateFieldsCoherenceIsTheHeadsDiffuseFields) {

@@ -121,6 +121,29 @@ double energy(const std::vector<double>& x, double from, double to, int rate) {
   return sum;
 }
 
+double echo_density(const std::vector<double>& x, double seconds, int rate) {
+  const long half = rate / 100;  // 10 ms each side
+  const long centre = std::lround(seconds * rate);
+  if (centre - half < 0 || centre + half >= static_cast<long>(x.size())) return NAN;
+  std::vector<double> w(static_cast<size_t>(2 * half + 1));
+  double weights = 0, power = 0;
+  for (long i = 0; i <= 2 * half; ++i) {
+    const double v = 0.5 - 0.5 * std::cos(2 * M_PI * double(i + 1) / double(2 * half + 2));
+    w[static_cast<size_t>(i)] = v;
+    weights += v;
+    const double s = x[static_cast<size_t>(centre - half + i)];
+    power += v * s * s;
+  }
+  const double sigma = std::sqrt(power / weights);
+  double outside = 0;
+  for (long i = 0; i <= 2 * half; ++i) {
+    if (std::fabs(x[static_cast<size_t>(centre - half + i)]) > sigma) {
+      outside += w[static_cast<size_t>(i)];
+    }
+  }
+  return outside / weights / std::erfc(1 / std::sqrt(2.0));
+}
+
 double coherence(const std::vector<double>& a, const std::vector<double>& b, int rate) {
   const int lags = rate / 1000;
   double ea = 0, eb = 0;

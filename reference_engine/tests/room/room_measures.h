@@ -1,6 +1,6 @@
 // Measurements of a rendered room response: octave bands (zero-phase, by FFT), Schroeder's
-// backward integration and the decay time it gives, energies over time windows, and the
-// interaural coherence of two signals.
+// backward integration and the decay time it gives, energies over time windows, the
+// interaural coherence of two signals and the echo density.
 #pragma once
 
 #include <vector>
@@ -28,6 +28,12 @@ double energy(const std::vector<double>& x, double from, double to, int rate);
 
 // The largest normalised cross-correlation of a and b over lags within +-1 ms.
 double coherence(const std::vector<double>& a, const std::vector<double>& b, int rate);
+
+// The normalised echo density of x at `seconds` (Abel and Huang, 2006): in a 20 ms Hann
+// window there, the weighted share of samples farther from zero than the window's standard
+// deviation, over a Gaussian's share (erfc(1 / sqrt 2)). Noise reads about 1, a sparse train of
+// echoes near 0.
+double echo_density(const std::vector<double>& x, double seconds, int rate);
 
 double db(double ratio);
 
