@@ -14,6 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsers = "your environment";
+// The capture library's own variables (HALVO_CAPTURE, HALVO_CAPTURE_*), shown as the user's
+// but named as its: the engine does not read them.
+constexpr const char* kCaptures = "your environment; the capture library's, not the engine's";
 
 // The scene's timeline counts 60 updates a second (orbit_script.h).
 constexpr const char* kDemoFramesPerSecond = "60";
@@ -123,7 +126,8 @@ bool resolve_engine_settings(const Options& options, const std::string& default_
     const std::string name = text.substr(0, equals);
     const bool listed = std::any_of(in_force.begin(), in_force.end(),
                                     [&](const EngineVariable& v) { return v.name == name; });
-    if (!listed) in_force.push_back({name, text.substr(equals + 1), kUsers});
+    const bool capture = name.rfind("HALVO_CAPTURE", 0) == 0;
+    if (!listed) in_force.push_back({name, text.substr(equals + 1), capture ? kCaptures : kUsers});
   }
   std::sort(in_force.begin(), in_force.end(),
             [](const EngineVariable& a, const EngineVariable& b) { return a.name < b.name; });
