@@ -1,10 +1,12 @@
-// Renders the scene with the host reference engine (through libhalvo_client) and with
-// OpenAL Soft, alternating the two (A B A B ...) so that both see the same machine state, and
-// prints each run's wall/audio time and, per scene, the median real-time factor (audio time /
-// wall time) of each renderer and their ratio, ours / OpenAL (above 1: ours is faster).
+// Renders the scene with the host reference engine (through libhalvo_client), with OpenAL Soft
+// and, for the binaural scenes without the room, with libspatialaudio, alternating them
+// (A B C A B C ...) so that all see the same machine state, and prints each run's wall/audio
+// time and, per scene, the median real-time factor (audio time / wall time) of each renderer
+// and the ratios ours / OpenAL and ours / libspatialaudio (above 1: ours is faster).
 //
 //   scene_benchmark [--scene_seconds=60] [--scene_reps=5] [Google Benchmark flags]
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include "halvo_scene.h"
 #include "openal_scene.h"
 #include "scene_layout.h"
+#include "spatialaudio_scene.h"
 
 namespace scene_bench {
 namespace {
@@ -31,9 +35,11 @@ struct Settings {
   int reps = 5;
 };
 
+enum class Renderer { kOurs, kOpenAl, kSpatialAudio };
+
 struct Measurement {
   std::string scene;
-  bool ours;
+  Renderer renderer;
   double rtf;
 };
 std::vector<Measurement> measurements;
@@ -49,6 +55,16 @@ std::unique_ptr<HalvoScene> make_scene(const SceneConfig& config) {
 template <>
 std::unique_ptr<OpenAlScene> make_scene(const SceneConfig& config) {
   return std::make_unique<OpenAlScene>(config, clip);
+}
+template <>
+std::unique_ptr<SpatialAudioScene> make_scene(const SceneConfig& config) {
+  return std::make_unique<SpatialAudioScene>(config, clip);
+}
+
+template <class Scene>
+constexpr Renderer renderer_of() {
+  if (std::is_same<Scene, HalvoScene>::value) return Renderer::kOurs;
+  return std::is_same<Scene, OpenAlScene>::value ? Renderer::kOpenAl : Renderer::kSpatialAudio;
 }
 
 // One iteration renders the whole stretch of audio; set-up and tear-down are not timed.
@@ -79,7 +95,7 @@ void render_scene(benchmark::State& state, SceneConfig config, double seconds) {
   state.counters["rtf"] = rtf;
   state.counters["x_realtime"] = 1.0 / rtf;
   state.counters["frames"] = static_cast<double>(updates) * kFramesPerUpdate;
-  measurements.push_back({config.label(), std::is_same<Scene, HalvoScene>::value, rtf});
+  measurements.push_back({config.label(), renderer_of<Scene>(), rtf});
 }
 
 void register_interleaved(const Settings& settings) {
@@ -88,7 +104,7 @@ void register_interleaved(const Settings& settings) {
       {1, false, true, false},   {64, false, true, false},   {256, false, true, false},
       {64, true, true, false},   {64, false, true, true},    {64, true, true, true}};
   // Every scene once per round, so that a scene and the one it is compared with (room on and
-  // off, ours and OpenAL Soft's) see the same machine state.
+  // off, ours, OpenAL Soft's and libspatialaudio's) see the same machine state.
   for (int rep = 0; rep < settings.reps; ++rep) {
     for (const SceneConfig& scene : scenes) {
       const std::string suffix = scene.label() + "/rep:" + std::to_string(rep);
@@ -98,6 +114,12 @@ void register_interleaved(const Settings& settings) {
           ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark(("openal/" + suffix).c_str(), render_scene<OpenAlScene>, scene,
                                    settings.seconds)
+          ->Iterations(1)
+          ->Unit(benchmark::kMillisecond);
+      // libspatialaudio has neither a room nor a panned mode.
+      if (!scene.binaural || scene.room) continue;
+      benchmark::RegisterBenchmark(("spatialaudio/" + suffix).c_str(),
+                                   render_scene<SpatialAudioScene>, scene, settings.seconds)
           ->Iterations(1)
           ->Unit(benchmark::kMillisecond);
     }
@@ -111,24 +133,31 @@ double median(std::vector<double> values) {
 }
 
 void print_summary() {
-  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> by_scene;
+  // Each scene's run times, by renderer (Renderer's order).
+  std::map<std::string, std::array<std::vector<double>, 3>> by_scene;
   std::vector<std::string> order;
   for (const Measurement& m : measurements) {
     if (by_scene.find(m.scene) == by_scene.end()) order.push_back(m.scene);
-    (m.ours ? by_scene[m.scene].first : by_scene[m.scene].second).push_back(m.rtf);
+    by_scene[m.scene][static_cast<size_t>(m.renderer)].push_back(m.rtf);
   }
   std::printf(
       "\nreal-time factor = audio time / wall time (x real time, higher is faster); "
-      "medians\n");
-  std::printf("%-31s %5s %12s %12s %16s\n", "scene", "runs", "ours x rt", "openal x rt",
-              "ours/openal");
+      "medians; libspatialaudio renders the binaural scenes without the room only\n");
+  std::printf("%-31s %5s %12s %12s %12s %14s %12s\n", "scene", "runs", "ours x rt", "openal x rt",
+              "ours/openal", "spatialaudio", "ours/spatial");
   for (const std::string& scene : order) {
-    const auto& [ours, theirs] = by_scene[scene];
-    if (ours.empty() || theirs.empty()) continue;
+    const auto& [ours, openal, spatial] = by_scene[scene];
+    if (ours.empty() || openal.empty()) continue;
     // Speed is the inverse of the wall/audio ratio measured per run.
     const double a = 1.0 / median(ours);
-    const double b = 1.0 / median(theirs);
-    std::printf("%-31s %5zu %12.1f %12.1f %16.2f\n", scene.c_str(), ours.size(), a, b, a / b);
+    const double b = 1.0 / median(openal);
+    std::printf("%-31s %5zu %12.1f %12.1f %12.2f", scene.c_str(), ours.size(), a, b, a / b);
+    if (spatial.empty()) {
+      std::printf(" %14s %12s\n", "-", "-");
+    } else {
+      const double c = 1.0 / median(spatial);
+      std::printf(" %14.1f %12.2f\n", c, a / c);
+    }
   }
   // What the room costs us: each room-on scene's median time against the same scene's without.
   bool header = false;
@@ -137,15 +166,14 @@ void print_summary() {
     if (at == std::string::npos) continue;
     const std::string off = scene.substr(0, at) + "room:off" + scene.substr(at + 7);
     const auto found = by_scene.find(off);
-    if (found == by_scene.end() || found->second.first.empty() || by_scene[scene].first.empty()) {
-      continue;
-    }
+    const std::vector<double>& ours_on = by_scene[scene][0];
+    if (found == by_scene.end() || found->second[0].empty() || ours_on.empty()) continue;
     if (!header) {
       std::printf("\nours, room on / room off (wall time; medians)\n%-31s %12s %12s %10s\n",
                   "scene", "off x rt", "on x rt", "on / off");
       header = true;
     }
-    const double on = median(by_scene[scene].first), without = median(found->second.first);
+    const double on = median(ours_on), without = median(found->second[0]);
     std::printf("%-31s %12.1f %12.1f %10.2f\n", scene.c_str(), 1.0 / without, 1.0 / on,
                 on / without);
   }
