@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
@@ -9,6 +10,13 @@ namespace scene_bench {
 namespace {
 constexpr unsigned kOrder = 3;
 constexpr bool kWithHeight = true;  // 16 channels, as the reference engine's binaural bus
+
+// The SOFA file the reference engine renders with in the same process: HALVO_HRTF when set,
+// else the engine's default.
+std::string hrtf_path() {
+  const char* chosen = std::getenv("HALVO_HRTF");
+  return chosen != nullptr && *chosen != '\0' ? chosen : VEXA_BENCH_HRTF_PATH;
+}
 }  // namespace
 
 SpatialAudioScene::SpatialAudioScene(const SceneConfig& config, const std::vector<float>& clip)
@@ -26,14 +34,16 @@ SpatialAudioScene::SpatialAudioScene(const SceneConfig& config, const std::vecto
   std::ostringstream said;
   std::streambuf* const console = std::cout.rdbuf(said.rdbuf());
   unsigned tail = 0;
-  const bool configured = binauralizer_.Configure(kOrder, kWithHeight, kSampleRate,
-                                                  kFramesPerUpdate, tail, VEXA_BENCH_HRTF_PATH);
+  const std::string hrtf = hrtf_path();
+  const bool configured =
+      binauralizer_.Configure(kOrder, kWithHeight, kSampleRate, kFramesPerUpdate, tail, hrtf);
   std::cout.rdbuf(console);
   if (!configured || tail == 0) {
     std::string why = said.str();
     std::replace(why.begin(), why.end(), '\n', ' ');
-    error_ = std::string("libspatialaudio's binauralizer cannot be configured with ") +
-             VEXA_BENCH_HRTF_PATH + (why.empty() ? "" : ": " + why);
+    while (!why.empty() && why.back() == ' ') why.pop_back();
+    error_ = "libspatialaudio's binauralizer cannot be configured with " + hrtf +
+             (why.empty() ? "" : ": " + why);
     return;
   }
   if (!source_bus_.Configure(kOrder, kWithHeight, kFramesPerUpdate) ||

@@ -1,7 +1,8 @@
 // The binaural scene rendered by libspatialaudio: each source encoded into third-order 3D
 // B-format (CAmbisonicEncoder), the encodings summed into one bus, and the bus decoded to two
-// ears by CAmbisonicBinauralizer with the same KEMAR SOFA file the reference engine loads by
-// default. libspatialaudio has no room and no panned mode: binaural scenes without the room only.
+// ears by CAmbisonicBinauralizer with the SOFA file the reference engine renders with (HALVO_HRTF,
+// else its default KEMAR set). libspatialaudio has no room and no panned mode: binaural scenes
+// without the room only.
 #pragma once
 
 #include <string>
@@ -26,9 +27,6 @@ class SpatialAudioScene {
 
   // Positions (when the sources orbit), then 800 frames: encoded, summed and decoded.
   bool render_update();
-
-  // The last update's ears, one update long each (0 left, 1 right).
-  const std::vector<float>& ear(int which) const { return ears_[which]; }
 
  private:
   void place(CAmbisonicEncoder& encoder, const Position& where);
