@@ -77,9 +77,14 @@ left_out_programs='halvo_binaural_accuracy_test;halvo_binaural_cues_test'
 left_out_programs+=';halvo_reference_decoder_cache_test;halvo_reference_hrtf_file_tests'
 left_out_programs+=';halvo_binaural_horizontal_set_test;halvo_reference_hrtf_memory_test'
 
+# Compiled for build time: the libraries but the client as unity builds, and -g1 debug
+# information (line tables and function names, what a backtrace under qemu shows).
+line_tables="-O2 -g1 -DNDEBUG"
 cmake -S "$top" -B "$cross" -G Ninja --log-level=WARNING \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/aarch64-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_WERROR=ON -DVEXA_LIBLOG_ROOT="$liblog_root" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$line_tables" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables" \
+  -DVEXA_UNITY_BUILD_LIBRARIES=ON \
   -DVEXA_ARM64_DEPS_ROOT="$deps_root" \
   -DVEXA_BUILD_TESTS=ON -DVEXA_BUILD_REFERENCE_ENGINE=ON -DVEXA_BUILD_EXAMPLES=OFF \
   -DVEXA_BUILD_BENCHMARKS=OFF -DVEXA_BUILD_FUZZERS=OFF \

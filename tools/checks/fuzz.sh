@@ -10,8 +10,12 @@ fuzz_build=$top/build-stress-fuzz
 seconds=${FUZZ_SECONDS:-60}
 
 # libFuzzer links the static sanitizer runtime into the program, so the shared objects are
-# linked without -Wl,--no-undefined (VEXA_SANITIZED).
+# linked without -Wl,--no-undefined (VEXA_SANITIZED). Compiled for build time as the sanitizer
+# check's builds are: the libraries but the client as unity builds, line tables only.
+line_tables="-O2 -gline-tables-only -DNDEBUG"
 CC=clang CXX=clang++ cmake -S "$top" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$line_tables" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables" \
+  -DVEXA_UNITY_BUILD_LIBRARIES=ON \
   -DVEXA_WERROR=ON -DVEXA_SANITIZER=address,undefined -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
   -DVEXA_BUILD_FUZZERS=ON -DVEXA_BUILD_TESTS=OFF -DVEXA_BUILD_BENCHMARKS=OFF \
   -DVEXA_BUILD_EXAMPLES=OFF >/dev/null
