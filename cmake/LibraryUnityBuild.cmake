@@ -7,15 +7,11 @@
 option(VEXA_UNITY_BUILD_LIBRARIES "Compile the libraries other than the client as unity builds" OFF)
 
 # Files compiled on their own (files with compile options of their own, the AVX2 kernels, CMake
-# keeps apart itself):
-# - the convolver and the decoder: their file-local helpers share a name with the decoder
-#   design's;
-# - the room's renderer: it calls the engine's panner, which only the engine links; as an object
-#   of its own it stays out of the room's test programs, which link the room library alone.
+# keeps apart itself): the convolver and the decoder, whose file-local helpers share a name with
+# the decoder design's.
 set(vexa_unity_files_apart
   reference_engine/src/binaural/partitioned_convolver.cpp
-  reference_engine/src/binaural/binaural_decoder.cpp
-  reference_engine/src/room/room_renderer.cpp)
+  reference_engine/src/binaural/binaural_decoder.cpp)
 
 # vexa_unity_build_libraries(<dir>): every static and shared library under <dir> but the client.
 function(vexa_unity_build_libraries dir)

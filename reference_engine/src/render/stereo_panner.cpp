@@ -8,13 +8,6 @@
 
 namespace halvo_ref {
 
-PanGains constant_power_pan(const Vec3& local, float gain) {
-  const float distance = std::sqrt(local.x * local.x + local.y * local.y + local.z * local.z);
-  const float lateral = distance > 1e-6f ? std::clamp(local.x / distance, -1.0f, 1.0f) : 0.0f;
-  const float angle = (lateral + 1.0f) * 0.25f * static_cast<float>(M_PI);  // 0 left .. pi/2 right
-  return PanGains{gain * std::cos(angle), gain * std::sin(angle)};
-}
-
 FirstOrderWeights cardioid_decode(const Quat& rotation, float gain) {
   // AmbiX axes are X front, Y left, Z up; in engine axes front is -Z and left is -X. The rotated
   // left component is Y' = -(R * e)_x with e = (-Y, Z, -X), i.e. R00*Y - R01*Z + R02*X.

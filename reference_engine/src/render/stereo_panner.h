@@ -4,6 +4,7 @@
 // the block; there is nothing to finish.
 #pragma once
 
+#include "pan_law.h"
 #include "source_stage.h"
 
 namespace halvo_ref {
@@ -22,10 +23,6 @@ class StereoPanner final : public SourceStage {
   float* left_ = nullptr;
   float* right_ = nullptr;
 };
-
-// Constant-power pan of a source in direction `local` of the head frame: the pan angle follows
-// the lateral part local.x / |local| (front and back alike; a source at the head is centred).
-PanGains constant_power_pan(const Vec3& local, float gain);
 
 // The cardioid decode of a first-order field after `rotation` (field frame to head frame).
 FirstOrderWeights cardioid_decode(const Quat& rotation, float gain);

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "binaural/ambisonics.h"
-#include "render/stereo_panner.h"
+#include "render/pan_law.h"
 #include "room/first_order_correction.h"
 
 namespace halvo_ref {
