@@ -174,12 +174,8 @@ inline void write_lines(const Lines& x, float fed, float* written) {
 // One sample through the input's diffuser at ring position `at`: per allpass v = x + g v(n - D),
 // y = v(n - D) - g v. The gains and delays are the caller's copy (they stay in registers while
 // the rings are written).
-struct DiffuserTaps {
-  float gain[LateNetwork::kDiffusers];
-  int delay[LateNetwork::kDiffusers];
-};
-
-inline float diffuse(float* __restrict rings, int at, const DiffuserTaps& taps, float x) {
+inline float diffuse(float* __restrict rings, int at, const LateNetwork::DiffuserTaps& taps,
+                     float x) {
   constexpr int kMask = LateNetwork::kDiffuserRing - 1;
   for (int d = 0; d < LateNetwork::kDiffusers; ++d, rings += LateNetwork::kDiffuserRing) {
     const float delayed = rings[(at - taps.delay[d]) & kMask];
@@ -202,11 +198,7 @@ inline void run_stretch(LateNetwork& n, const float* __restrict input, int count
   float dc_in = n.dc_in, dc_out = n.dc_out;
   float* __restrict diffuser = n.diffuser.data();
   int diffuser_index = n.diffuser_index;
-  DiffuserTaps taps;
-  for (int d = 0; d < LateNetwork::kDiffusers; ++d) {
-    taps.gain[d] = n.diffuser_gain[d];
-    taps.delay[d] = n.diffuser_delay[d];
-  }
+  const LateNetwork::DiffuserTaps taps = n.diffuser_taps;
 #ifdef HALVO_REF_LATE_AVX2
   ReadAt at = read_at(n);
 #endif

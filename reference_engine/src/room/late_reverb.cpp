@@ -155,9 +155,9 @@ void LateReverb::configure(const RoomModel& room) {
         std::clamp(path_samples * kDiffuserSpread[d], 1.0, double{LateNetwork::kDiffuserRing - 64});
     int delay = std::max(static_cast<int>(wanted), previous_delay + 1);
     while (!prime(delay)) ++delay;
-    network_.diffuser_delay[d] = delay;
+    network_.diffuser_taps.delay[d] = delay;
     previous_delay = delay;
-    network_.diffuser_gain[d] = static_cast<float>(std::min(
+    network_.diffuser_taps.gain[d] = static_cast<float>(std::min(
         kMaxDiffuserGain, std::pow(10.0, -6.0 * delay / HALVO_REF_SAMPLE_RATE / shortest)));
   }
   silent_ = true;

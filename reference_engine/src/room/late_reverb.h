@@ -66,9 +66,12 @@ struct LateNetwork {
   // no band's level; its gains keep its own tail shorter than the room's shortest decay.
   static constexpr int kDiffusers = 4;
   static constexpr int kDiffuserRing = 2048;  // a power of two
-  std::vector<float> diffuser;                // kDiffusers rings
-  int diffuser_delay[kDiffusers] = {};
-  float diffuser_gain[kDiffusers] = {};
+  struct DiffuserTaps {
+    float gain[kDiffusers] = {};
+    int delay[kDiffusers] = {};
+  };
+  std::vector<float> diffuser;  // kDiffusers rings
+  DiffuserTaps diffuser_taps;
   int diffuser_index = 0;
   // A first-order high-pass at 20 Hz before the network: at 0 Hz every line's delay is in
   // phase at once, and the network's modes there would stand far above its others.

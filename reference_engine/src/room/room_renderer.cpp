@@ -70,10 +70,10 @@ void RoomRenderer::clear() {
   late_.clear();
 }
 
-void RoomRenderer::forget(RoomSend& send) {
+void RoomRenderer::forget(RoomSend& send) const {
   std::fill(send.history.begin(), send.history.end(), 0.0f);
   send.has_taps = false;
-  send.quiet_samples = send.ring;
+  send.quiet_samples = ring_;
 }
 
 void RoomRenderer::begin_block() { early_.begin_block(block_); }

@@ -33,11 +33,11 @@ class RoomRenderer {
   const RoomModel& model() const { return model_; }
   // Forgets every tail (the objects' histories are cleared by forget()).
   void clear();
-  static void forget(RoomSend& send);
+  void forget(RoomSend& send) const;
 
   void begin_block();
   // Whether an object's reflections still ring though it no longer feeds the room.
-  static bool ringing(const RoomSend& send) { return send.quiet_samples < send.ring; }
+  bool ringing(const RoomSend& send) const { return send.quiet_samples < ring_; }
   // Starts the object's history for this block; every object that feeds or rings is opened
   // before it is fed. What the feed does not write is zero when the object renders.
   static void open(RoomSend& send);

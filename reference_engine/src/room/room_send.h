@@ -47,7 +47,6 @@ struct ReflectionTap {
 
 struct RoomSend {
   std::vector<float> history;  // history_allocation(block), allocated when the object is created
-  int ring = 0;                // history_ring(block)
   ReflectionTap taps[kImageCount];
   float late_gain = 0;
   bool has_taps = false;
@@ -57,15 +56,14 @@ struct RoomSend {
   Vec3 position, listener;
   Quat head;
   unsigned room_generation = 0;
-  // Samples since the object last fed the room; while below `ring` its reflections still ring.
+  // Samples since the object last fed the room; while below the history's ring its reflections
+  // still ring (a new object's are silent).
   int quiet_samples = 1 << 30;
 };
 
 // Allocates the object's history for blocks of `block` samples; throws std::bad_alloc.
 inline void allocate_history(RoomSend& send, int block) {
-  send.ring = history_ring(block);
   send.history.assign(static_cast<size_t>(history_allocation(block)), 0.0f);
-  send.quiet_samples = send.ring;
 }
 
 }  // namespace halvo_ref

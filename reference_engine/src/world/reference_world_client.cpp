@@ -327,7 +327,7 @@ int32_t ReferenceWorldClient::enableRoom(int32_t enable) {
   const bool on = enable != 0;
   if (on && !room_enabled_ && room_renderer_) {  // no stale tail from an earlier room
     room_renderer_->clear();
-    for (Source& source : sources_) RoomRenderer::forget(source.room);
+    for (Source& source : sources_) room_renderer_->forget(source.room);
   }
   room_enabled_ = on;
   return HALVO_REF_OK;
@@ -519,7 +519,7 @@ void ReferenceWorldClient::reset_non_finite_state() {
   stage_->clear();
   for (Source& source : sources_) {
     source.has_last_gains = false;
-    RoomRenderer::forget(source.room);
+    room_renderer_->forget(source.room);
   }
   if (!non_finite_logged_) {
     log_error("update: the mix was not finite; the block is silenced and the room reset");

@@ -13,7 +13,7 @@ void ReferenceWorldClient::open_room_block() {
   for (Source& source : sources_) {
     if (source.kind != SourceKind::kObject) continue;
     const bool feeds = source.state == PlayState::kPlaying || source.releasing;
-    if (feeds || RoomRenderer::ringing(source.room)) room_renderer_->open(source.room);
+    if (feeds || room_renderer_->ringing(source.room)) room_renderer_->open(source.room);
   }
 }
 
@@ -38,7 +38,7 @@ void ReferenceWorldClient::render_room() {
   for (Source& source : sources_) {
     if (source.kind != SourceKind::kObject) continue;
     RoomSend& send = source.room;
-    if (!send.fed && !RoomRenderer::ringing(send)) continue;
+    if (!send.fed && !room_renderer_->ringing(send)) continue;
     room_renderer_->render(send, send.fed, source.position, source.rolloff, head_.position,
                            head_.rotation);
   }
