@@ -133,9 +133,10 @@ TEST_F(ExtremeValueTest, VolumeIsBoundedAt60dB) {
   EXPECT_EQ(volume, 1000.0f);
 }
 
-// A one-shot for 40 s in a room whose longest decay (125 Hz) is 0.9 s: the last 10 s hold no
-// subnormal sample, and the tail ends in exact zeros (a float falls through its normal range,
-// to 10^-38, in about 13 decay times).
+// A one-shot in a room whose longest decay (125 Hz) is 0.9 s: no output sample is ever
+// subnormal, and the tail ends in exact zeros once it falls below the network's floor of
+// 10^-30, 600 dB or about ten decay times down (here 8.7 s in): held to 12 s, with 4 s of
+// zeros after it.
 TEST_F(ExtremeValueTest, ReverbTailDecaysToExactZero) {
   // valgrind runs the floating-point unit without the flush-to-zero mode the update sets.
   if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind does not model flush-to-zero";
@@ -145,16 +146,16 @@ TEST_F(ExtremeValueTest, ReverbTailDecaysToExactZero) {
                                        HALVO_REF_MATERIAL_PARQUET_ON_CONCRETE),
             0);
   ASSERT_EQ(client_->enableRoom(1), 0);
-  const Stereo mix = render(40 * 60);
-  ASSERT_EQ(mix.size(), 40u * 48000);
+  const Stereo mix = render(16 * 60);
+  ASSERT_EQ(mix.size(), 16u * 48000);
   size_t subnormal = 0;
-  for (size_t i = 30 * 48000; i < mix.size(); ++i) {
+  for (size_t i = 0; i < mix.size(); ++i) {
     subnormal += std::fpclassify(mix.left[i]) == FP_SUBNORMAL;
     subnormal += std::fpclassify(mix.right[i]) == FP_SUBNORMAL;
   }
   EXPECT_EQ(subnormal, 0u);
-  EXPECT_EQ(peak(mix.left, 35 * 48000, mix.size()), 0.0f);
-  EXPECT_EQ(peak(mix.right, 35 * 48000, mix.size()), 0.0f);
+  EXPECT_EQ(peak(mix.left, 12 * 48000, mix.size()), 0.0f);
+  EXPECT_EQ(peak(mix.right, 12 * 48000, mix.size()), 0.0f);
   EXPECT_GT(peak(mix.left, 48000, 2 * 48000), 0.0f);  // there was a tail
 }
 
