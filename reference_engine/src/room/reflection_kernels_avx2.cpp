@@ -88,6 +88,10 @@ void reflect_one(const ReflectionJob* jobs, int n, int count, float* sum) {
   }
 }
 
+// Up to four sums in registers; more (the higher orders' set, where the first-order images are
+// encoded above order 1) in groups of four, each job's gains shifted to its group's. A group
+// reads the taps again, a load per eight samples and tap, so that only the lane counts the
+// engine's sets have at order 1 (1, 2 and 4) are compiled as kernels of their own.
 void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sums, int lanes) {
   switch (lanes) {
     case 1:
@@ -98,22 +102,17 @@ void reflect_avx2(const ReflectionJob* jobs, int n, int count, float* const* sum
       return reflect<3, 2>(jobs, n, count, sums);
     case 4:
       return reflect<4, 2>(jobs, n, count, sums);
-    case 5:
-      return reflect<5, 2>(jobs, n, count, sums);
-    case 6:
-      return reflect<6, 2>(jobs, n, count, sums);
-    case 7:
-      return reflect<7, 1>(jobs, n, count, sums);
-    case 8:
-      return reflect<8, 1>(jobs, n, count, sums);
-    case 9:
-      return reflect<9, 1>(jobs, n, count, sums);
-    case 10:
-      return reflect<10, 1>(jobs, n, count, sums);
-    case 11:
-      return reflect<11, 1>(jobs, n, count, sums);
     default:
-      return reflect<12, 1>(jobs, n, count, sums);
+      break;
+  }
+  ReflectionJob group[kMaxReflectionJobs];
+  for (int first = 0; first < lanes; first += 4) {
+    const int group_lanes = std::min(4, lanes - first);
+    for (int j = 0; j < n; ++j) {
+      group[j].in = jobs[j].in;
+      std::copy(jobs[j].gain + first, jobs[j].gain + first + group_lanes, group[j].gain);
+    }
+    reflect_avx2(group, n, count, sums + first, group_lanes);
   }
 }
 

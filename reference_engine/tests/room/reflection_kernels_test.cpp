@@ -33,7 +33,7 @@ TEST(ReflectionKernels, StillTapsAddIntoEverySum) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
   for (const ReflectionKernel kernel : reflect_kernels()) {
-    for (const int lanes : {1, 2, 4, 12}) {
+    for (const int lanes : {1, 2, 3, 4, 7, 12}) {
       for (const int taps : {1, 5, kMaxReflectionJobs}) {
         const int count = 827;  // not a whole number of vector passes, nor of eights
         std::vector<std::vector<float>> in(taps, std::vector<float>(count));
